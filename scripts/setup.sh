@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what building and testing Velmora needs on Debian bookworm (run as root).
+set -euo pipefail
+
+packages=(
+    build-essential cmake pkg-config ccache git
+    juce-modules-source             # JUCE 7.0.5 modules, CMake package and helpers
+    libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev libxinerama-dev
+    libxrandr-dev libxcursor-dev libgl-dev libpng-dev libjpeg-dev zlib1g-dev libflac-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ "${#missing[@]}" -gt 0 ]; then
+    echo "setup: installing ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update
+    apt-get install -y --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+/** 0 for NaN and +-Inf, the sample otherwise. Tests the exponent bits, so it holds even where
+    the optimiser is allowed to assume finite maths. */
+inline float finiteOrZero (float x) noexcept
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &x, sizeof bits);
+    return (bits & 0x7f800000u) == 0x7f800000u ? 0.0f : x;
+}

@@ -1,0 +1,328 @@
+#include "PluginProcessor.h"
+
+#include "FiniteSample.h"
+#include "StateBlob.h"
+
+namespace
+{
+    constexpr float crossoverGlideSeconds = 0.03f;
+    constexpr double gainRampSeconds = 0.02;
+    constexpr float minimumSplitHz = 20.0f;
+    constexpr float minimumSplitRatio = 1.05f;
+
+    std::atomic<float>* rawValue (juce::AudioProcessorValueTreeState& tree, const juce::String& id)
+    {
+        auto* value = tree.getRawParameterValue (id);
+        jassert (value != nullptr);
+        return value;
+    }
+}
+
+ReverbPluginAudioProcessor::ReverbPluginAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      apvts (*this, nullptr, "PARAMETERS", createParameterLayout())
+{
+    crossoverParams = { rawValue (apvts, ParamIDs::crossoverFreq1),
+                        rawValue (apvts, ParamIDs::crossoverFreq2),
+                        rawValue (apvts, ParamIDs::crossoverFreq3) };
+
+    for (int b = 0; b < numBands; ++b)
+        soloParams[(size_t) b] = rawValue (apvts, ParamIDs::band (b, ParamIDs::solo));
+
+    inputGainParam = rawValue (apvts, ParamIDs::masterInputGainDb);
+    outputGainParam = rawValue (apvts, ParamIDs::masterOutputGainDb);
+}
+
+std::array<float, 3> ReverbPluginAudioProcessor::limitSplitFrequencies (float r1, float r2, float r3, double sampleRate)
+{
+    const auto top = 0.49f * (float) sampleRate;
+
+    const auto f1 = r1 < minimumSplitHz ? minimumSplitHz : std::min (top, r1);
+    const auto low2 = std::min (top, minimumSplitRatio * f1);
+    const auto f2 = r2 < low2 ? low2 : std::min (top, r2);
+    const auto low3 = std::min (top, minimumSplitRatio * f2);
+    const auto f3 = r3 < low3 ? low3 : std::min (top, r3);
+
+    return { f1, f2, f3 };
+}
+
+//==============================================================================
+void ReverbPluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    currentSampleRate = sampleRate;
+    preparedBlockSize = juce::jmax (0, samplesPerBlock);
+
+    const auto numChannels = (juce::uint32) getTotalNumOutputChannels();
+    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) preparedBlockSize, numChannels };
+
+    crossover.reset();
+    crossover.prepare (spec);
+
+    const auto splits = limitSplitFrequencies (crossoverParams[0]->load(), crossoverParams[1]->load(),
+                                               crossoverParams[2]->load(), sampleRate);
+    crossover.setSplitFrequencies (splits[0], splits[1], splits[2]);
+
+    const auto glideSamples = (int) std::floor (crossoverGlideSeconds * sampleRate);
+
+    for (size_t i = 0; i < 3; ++i)
+    {
+        crossoverSmoothers[i].reset (glideSamples);
+        crossoverSmoothers[i].setCurrentAndTargetValue (splits[i]);
+        crossoverRamps[i].assign ((size_t) preparedBlockSize, 0.0f);
+    }
+
+    lastCrossoverTargets = splits;
+
+    // The band channels are prepared here once they exist; until then the bands pass unchanged.
+
+    for (auto& bandBuffer : bandBuffers)
+    {
+        bandBuffer.setSize ((int) numChannels, preparedBlockSize);
+        bandBuffer.clear();
+    }
+
+    for (auto [gain, param] : { std::pair { &inputGain, inputGainParam }, std::pair { &outputGain, outputGainParam } })
+    {
+        gain->setGainDecibels (param->load());
+        gain->setRampDurationSeconds (gainRampSeconds);
+        gain->prepare (spec);
+    }
+}
+
+bool ReverbPluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto out = layouts.getMainOutputChannelSet();
+
+    if (out != juce::AudioChannelSet::mono() && out != juce::AudioChannelSet::stereo())
+        return false;
+
+    return layouts.getMainInputChannelSet() == out;
+}
+
+void ReverbPluginAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const auto inputChannels = getMainBusNumInputChannels();
+
+    for (auto c = inputChannels; c < getTotalNumOutputChannels(); ++c)
+        buffer.clear (c, 0, buffer.getNumSamples());
+}
+
+void ReverbPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const auto totalOut = getTotalNumOutputChannels();
+    const auto n = buffer.getNumSamples();
+
+    for (auto c = getTotalNumInputChannels(); c < totalOut; ++c)
+        buffer.clear (c, 0, n);
+
+    if (n <= preparedBlockSize || n == 0)
+    {
+        processChunk (buffer);
+        return;
+    }
+
+    // A host that breaks its promised maximum block size still gets correct audio: the block is
+    // processed in prepared-size pieces (views onto the host's memory, nothing allocated).
+    if (preparedBlockSize == 0)
+    {
+        buffer.clear();
+        return;
+    }
+
+    const auto numChannels = juce::jmin (buffer.getNumChannels(), totalOut);
+
+    for (int start = 0; start < n; start += preparedBlockSize)
+    {
+        juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), numChannels, start,
+                                        juce::jmin (preparedBlockSize, n - start));
+        processChunk (piece);
+    }
+}
+
+void ReverbPluginAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer)
+{
+    const auto numChannels = juce::jmin (buffer.getNumChannels(), getTotalNumOutputChannels());
+    const auto n = buffer.getNumSamples();
+
+    // Input gain.
+    inputGain.setGainDecibels (inputGainParam->load());
+    {
+        juce::dsp::AudioBlock<float> block (buffer);
+        inputGain.process (juce::dsp::ProcessContextReplacing<float> (block));
+    }
+
+    // Crossover targets: a changed split starts a 30 ms multiplicative glide of its own.
+    const auto targets = limitSplitFrequencies (crossoverParams[0]->load(), crossoverParams[1]->load(),
+                                                crossoverParams[2]->load(), currentSampleRate);
+
+    if (targets != lastCrossoverTargets)
+    {
+        for (size_t i = 0; i < 3; ++i)
+            if (targets[i] != lastCrossoverTargets[i])
+                crossoverSmoothers[i].setTargetValue (targets[i]);
+
+        lastCrossoverTargets = targets;
+    }
+
+    const auto ramping = std::any_of (crossoverSmoothers.begin(), crossoverSmoothers.end(),
+                                      [] (const auto& s) { return s.isSmoothing(); });
+
+    if (ramping)
+        for (size_t k = 0; k < 3; ++k)
+            for (int i = 0; i < n; ++i)
+                crossoverRamps[k][(size_t) i] = crossoverSmoothers[k].getNextValue();
+
+    for (auto& bandBuffer : bandBuffers)
+        bandBuffer.setSize (numChannels, n, false, false, true);
+
+    // Split. A non-finite host sample is replaced by silence here, before it can poison the
+    // filter states for the rest of the session.
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const auto* in = buffer.getReadPointer (c);
+        std::array<float*, numBands> bandOut {};
+
+        for (size_t b = 0; b < numBands; ++b)
+            bandOut[b] = bandBuffers[b].getWritePointer (c);
+
+        for (int i = 0; i < n; ++i)
+        {
+            if (ramping)
+                crossover.setSplitFrequencies (crossoverRamps[0][(size_t) i], crossoverRamps[1][(size_t) i],
+                                               crossoverRamps[2][(size_t) i]);
+
+            float out[numBands];
+            crossover.processSample (c, finiteOrZero (in[i]), out);
+
+            for (size_t b = 0; b < numBands; ++b)
+                bandOut[b][i] = out[b];
+        }
+    }
+
+    // Solo: when any band is soloed, only soloed bands stay audible.
+    std::array<bool, numBands> soloOn {};
+    for (size_t b = 0; b < numBands; ++b)
+        soloOn[b] = soloParams[b]->load() > 0.5f;
+
+    const auto anySolo = std::any_of (soloOn.begin(), soloOn.end(), [] (bool s) { return s; });
+    juce::ignoreUnused (anySolo);
+
+    // The band channels process each band buffer in place here; until they exist the bands pass
+    // unchanged and the sum below is the flat allpass sum of the crossover.
+
+    // Sum.
+    buffer.clear();
+
+    if (numChannels > 0 && n > 0)
+        for (auto& bandBuffer : bandBuffers)
+            for (int c = 0; c < numChannels; ++c)
+                buffer.addFrom (c, 0, bandBuffer, c, 0, n);
+
+    // Output gain.
+    outputGain.setGainDecibels (outputGainParam->load());
+    {
+        juce::dsp::AudioBlock<float> block (buffer);
+        outputGain.process (juce::dsp::ProcessContextReplacing<float> (block));
+    }
+
+    // Analyser: the mono mix of the final output.
+    if (numChannels > 0)
+    {
+        const auto scale = 1.0f / (float) numChannels;
+
+        for (int i = 0; i < n; ++i)
+        {
+            float sum = 0.0f;
+            for (int c = 0; c < numChannels; ++c)
+                sum += buffer.getSample (c, i);
+
+            pushAnalyserSample (sum * scale);
+        }
+    }
+}
+
+void ReverbPluginAudioProcessor::pushAnalyserSample (float m) noexcept
+{
+    if (analyserFifoIndex == analyserBlockSize)
+    {
+        // A block the editor has not taken yet is kept; this one is dropped.
+        if (! analyserBlockReady.load (std::memory_order_acquire))
+        {
+            analyserBlock = analyserFifo;
+            analyserBlockReady.store (true, std::memory_order_release);
+        }
+
+        analyserFifoIndex = 0;
+    }
+
+    analyserFifo[(size_t) analyserFifoIndex++] = m;
+}
+
+bool ReverbPluginAudioProcessor::takeAnalyserBlock (std::array<float, analyserBlockSize>& dest) noexcept
+{
+    if (! analyserBlockReady.load (std::memory_order_acquire))
+        return false;
+
+    dest = analyserBlock;
+    analyserBlockReady.store (false, std::memory_order_release);
+    return true;
+}
+
+//==============================================================================
+juce::AudioProcessorEditor* ReverbPluginAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+void ReverbPluginAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const auto state = apvts.copyState();
+
+    if (auto xml = state.createXml())
+        destData = StateBlob::wrap (*xml);
+}
+
+void ReverbPluginAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = StateBlob::unwrap (data, sizeInBytes);
+
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
+        return;
+
+    // The root may be spelled in another case; the live tree keeps its own type.
+    juce::ValueTree restored (apvts.state.getType());
+    restored.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (*xml), nullptr);
+
+    // The tree would keep the current value of a parameter the state does not mention; a state
+    // from a build with other parameters must bring those back to their defaults instead.
+    for (auto* parameter : getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        if (ranged == nullptr)
+            continue;
+
+        auto child = restored.getChildWithProperty ("id", ranged->paramID);
+
+        if (! child.isValid())
+        {
+            child = juce::ValueTree ("PARAM");
+            child.setProperty ("id", ranged->paramID, nullptr);
+            restored.appendChild (child, nullptr);
+        }
+
+        if (! child.hasProperty ("value"))
+            child.setProperty ("value", ranged->convertFrom0to1 (ranged->getDefaultValue()), nullptr);
+    }
+
+    apvts.replaceState (restored);
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new ReverbPluginAudioProcessor();
+}

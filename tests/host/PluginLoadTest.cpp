@@ -1,0 +1,171 @@
+// Opens the built VST3 and LV2 binaries through JUCE's plug-in hosting, as a DAW would: checks
+// the published parameters and their defaults and processes audio. A broken export fails here.
+//
+// usage: velmora-host-test VST3_BINARY LV2_BUNDLE LV2_URI   (the VST3 binary inside its bundle)
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <iostream>
+
+namespace
+{
+    struct Expected { juce::String name; float start, end, centre, defaultValue; };
+
+    // Names and defaults as a host sees them; "centre" is the value at mid-travel of a skewed range.
+    std::vector<Expected> expectedParameters()
+    {
+        std::vector<Expected> rows {
+            { "Crossover Low / Low-Mid", 20, 20000, 1000, 200 },
+            { "Crossover Low-Mid / High-Mid", 20, 20000, 1000, 1000 },
+            { "Crossover High-Mid / High", 20, 20000, 1000, 5000 },
+            { "Input Gain", -24, 24, 0, 0 },
+            { "Output Gain", -24, 24, 0, 0 },
+        };
+
+        for (juce::String band : { "Low", "Low-Mid", "High-Mid", "High" })
+        {
+            rows.push_back ({ band + " Reverb Enabled", 0, 1, 0.5f, 1 });
+            rows.push_back ({ band + " Solo", 0, 1, 0.5f, 0 });
+            rows.push_back ({ band + " Reverb Type", 0, 8, 4, 0 });
+            rows.push_back ({ band + " Pre-Delay", 0, 250, 125, 20 });
+            rows.push_back ({ band + " Size", 0, 1, 0.5f, 0.5f });
+            rows.push_back ({ band + " Decay", 50, 10000, 400, 50 });
+            rows.push_back ({ band + " Damping", 0, 1, 0.5f, 0.5f });
+            rows.push_back ({ band + " Width", 0, 1, 0.5f, 0.5f });
+            rows.push_back ({ band + " Dry/Wet", 0, 1, 0.5f, 0.35f });
+        }
+
+        return rows;
+    }
+
+    float normalised (const Expected& e)
+    {
+        juce::NormalisableRange<float> range (e.start, e.end);
+        range.setSkewForCentre (e.centre);
+        return range.convertTo0to1 (e.defaultValue);
+    }
+
+    int failures = 0;
+
+    void check (bool ok, const juce::String& what)
+    {
+        if (! ok)
+        {
+            ++failures;
+            std::cout << "FAILED: " << what << std::endl;
+        }
+    }
+
+    void exercise (const juce::String& format, juce::AudioPluginInstance& plugin)
+    {
+        std::cout << format << ": " << plugin.getName() << ", " << plugin.getParameters().size() << " parameters" << std::endl;
+        check (plugin.getName() == "Velmora", format + " name is '" + plugin.getName() + "'");
+
+        const auto& params = plugin.getParameters();
+        const auto expected = expectedParameters();
+        check (params.size() == (int) expected.size(), format + " publishes " + juce::String (params.size()) + " parameters");
+
+        for (int i = 0; i < juce::jmin (params.size(), (int) expected.size()); ++i)
+        {
+            const auto& e = expected[(size_t) i];
+            const auto name = params[i]->getName (100);
+            check (name == e.name, format + " parameter " + juce::String (i) + " is '" + name + "', expected '" + e.name + "'");
+
+            const auto defaultValue = params[i]->getDefaultValue();
+            check (std::abs (defaultValue - normalised (e)) < 1.0e-3f,
+                   format + " " + e.name + " default " + juce::String (defaultValue) + ", expected " + juce::String (normalised (e)));
+            check (std::abs (params[i]->getValue() - normalised (e)) < 1.0e-3f,
+                   format + " " + e.name + " starts at " + juce::String (params[i]->getValue()));
+        }
+
+        constexpr double rate = 48000.0;
+        constexpr int block = 512;
+        plugin.setRateAndBufferSizeDetails (rate, block);
+        plugin.prepareToPlay (rate, block);
+
+        const auto channels = juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
+        check (plugin.getTotalNumOutputChannels() == 2, format + " has " + juce::String (plugin.getTotalNumOutputChannels()) + " outputs");
+
+        juce::AudioBuffer<float> buffer (channels, block);
+        juce::MidiBuffer midi;
+        juce::Random random (1);
+        double energy = 0.0;
+
+        for (int n = 0; n < 50; ++n)
+        {
+            for (int c = 0; c < channels; ++c)
+                for (int i = 0; i < block; ++i)
+                    buffer.setSample (c, i, 0.5f * (random.nextFloat() - 0.5f));
+
+            plugin.processBlock (buffer, midi);
+
+            for (int c = 0; c < plugin.getTotalNumOutputChannels(); ++c)
+                for (int i = 0; i < block; ++i)
+                {
+                    const auto s = buffer.getSample (c, i);
+                    check (std::isfinite (s), format + " output is not finite");
+                    if (! std::isfinite (s))
+                        return;
+                    energy += (double) s * s;
+                }
+        }
+
+        check (energy > 1.0, format + " output is silent");
+        plugin.releaseResources();
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormat& format, const juce::String& identifier)
+    {
+        juce::OwnedArray<juce::PluginDescription> found;
+        format.findAllTypesForFile (found, identifier);
+
+        if (found.isEmpty())
+        {
+            check (false, format.getName() + " found no plug-in in " + identifier);
+            return {};
+        }
+
+        juce::String error;
+        auto instance = format.createInstanceFromDescription (*found[0], 48000.0, 512, error);
+        check (instance != nullptr, format.getName() + " could not create " + identifier + ": " + error);
+        return instance;
+    }
+}
+
+int main (int argc, char* argv[])
+{
+    if (argc != 4)
+    {
+        std::cerr << "usage: velmora-host-test VST3_BINARY LV2_BUNDLE LV2_URI" << std::endl;
+        return 2;
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    {
+        // Hosts open the .vst3 bundle folder that holds the binary.
+        auto bundle = juce::File (juce::String (argv[1]));
+        while (! bundle.hasFileExtension ("vst3") && bundle.getParentDirectory() != bundle)
+            bundle = bundle.getParentDirectory();
+
+        juce::VST3PluginFormat vst3;
+        if (auto plugin = load (vst3, bundle.getFullPathName()))
+            exercise ("VST3", *plugin);
+    }
+
+    {
+        juce::LV2PluginFormat lv2;
+        const juce::File bundle { juce::String (argv[2]) };
+        check (bundle.getChildFile ("manifest.ttl").existsAsFile(), "the LV2 bundle has no manifest.ttl");
+
+        juce::FileSearchPath path;
+        path.add (bundle.getParentDirectory());
+        lv2.searchPathsForPlugins (path, true, false);
+
+        if (auto plugin = load (lv2, juce::String (argv[3])))
+            exercise ("LV2", *plugin);
+    }
+
+    std::cout << (failures == 0 ? "all plug-in formats loaded" : juce::String (failures) + " check(s) failed") << std::endl;
+    return failures == 0 ? 0 : 1;
+}

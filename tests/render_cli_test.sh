@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# velmora-render from the outside: a good render, and bad input refused with one line of
+# error, a non-zero exit and no output file.
+set -u
+render="$1"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+
+# expect_refusal NAME PATTERN ARGS...: exits non-zero, says PATTERN on stderr, writes no out.wav.
+expect_refusal() {
+    local name="$1" pattern="$2"; shift 2
+    rm -f "$work/out.wav"
+    if "$render" "$@" >"$work/stdout" 2>"$work/stderr"; then
+        fail "$name: exit status 0"
+    fi
+    grep -q -- "$pattern" "$work/stderr" || fail "$name: stderr was '$(cat "$work/stderr")', expected '$pattern'"
+    [ "$(wc -l <"$work/stderr")" -eq 1 ] || fail "$name: error is not one line"
+    [ ! -e "$work/out.wav" ] || fail "$name: an output file was written"
+}
+
+"$render" --write-demo "$work/dry.wav" >/dev/null || fail "--write-demo failed"
+"$render" --help | grep -q "band<b>.reverbType" || fail "--help does not list the parameters"
+
+if "$render" "$work/dry.wav" "$work/out.wav" --block 300 --tail 1 \
+        --set band2.decay=1500 --set crossoverFreq1=250 --set band0.reverbType=2 --set band1.enabled=0 \
+        --set masterOutputGainDb=-6 >/dev/null 2>"$work/stderr"; then
+    [ -s "$work/out.wav" ] || fail "the render wrote no file"
+else
+    fail "a good render failed: $(cat "$work/stderr")"
+fi
+
+printf 'not audio at all' >"$work/text.wav"
+
+expect_refusal "missing input"       "no such file"          "$work/missing.wav" "$work/out.wav"
+expect_refusal "unreadable input"    "not a WAV, AIFF or FLAC" "$work/text.wav" "$work/out.wav"
+expect_refusal "unknown parameter"   "unknown parameter ID 'band9.decay'" "$work/dry.wav" "$work/out.wav" --set band9.decay=100
+expect_refusal "value out of range"  "outside its range 50 to 10000" "$work/dry.wav" "$work/out.wav" --set band2.decay=20000
+expect_refusal "not a number"        "must be a number"      "$work/dry.wav" "$work/out.wav" --set band2.size=big
+expect_refusal "switch not 0 or 1"   "0 or 1"                "$work/dry.wav" "$work/out.wav" --set band0.solo=0.5
+expect_refusal "type out of range"   "takes 0 to 8"          "$work/dry.wav" "$work/out.wav" --set band0.reverbType=9
+expect_refusal "block size zero"     "1 to 65536"            "$work/dry.wav" "$work/out.wav" --block 0
+expect_refusal "block size too big"  "1 to 65536"            "$work/dry.wav" "$work/out.wav" --block 65537
+expect_refusal "unknown option"      "unknown option --wet"  "$work/dry.wav" "$work/out.wav" --wet 1
+expect_refusal "missing output"      "usage"                 "$work/dry.wav"
+
+if [ "$failures" -eq 0 ]; then echo "render command line: all checks passed"; fi
+exit "$failures"

@@ -1,0 +1,82 @@
+// velmora-bench: the real-time cost of the whole processor, per stereo sample frame.
+//
+// Each case processes 512-sample stereo blocks of noise at about -15 dBFS; the figures are
+// ns per stereo frame (CPU time of the processing thread) and the real-time factor
+// (seconds of audio processed per second of CPU).
+
+#include "PluginProcessor.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_events/juce_events.h>
+
+#include <ctime>
+
+namespace
+{
+    constexpr int blockSize = 512;
+
+    double threadCpuSeconds()
+    {
+        timespec ts {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &ts);
+        return (double) ts.tv_sec + 1.0e-9 * (double) ts.tv_nsec;
+    }
+
+    juce::AudioBuffer<float> noiseBlocks (int numBlocks)
+    {
+        juce::AudioBuffer<float> noise (2, numBlocks * blockSize);
+        juce::Random random (42);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < noise.getNumSamples(); ++i)
+                noise.setSample (c, i, 0.3f * (random.nextFloat() - 0.5f));
+
+        return noise;
+    }
+
+    void processorAtRate (benchmark::State& state)
+    {
+        const auto sampleRate = (double) state.range (0);
+
+        ReverbPluginAudioProcessor processor;
+        processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+        processor.prepareToPlay (sampleRate, blockSize);
+
+        constexpr int numSourceBlocks = 64;
+        const auto source = noiseBlocks (numSourceBlocks);
+        juce::AudioBuffer<float> block (2, blockSize);
+        juce::MidiBuffer midi;
+
+        int index = 0;
+        double cpu = 0.0;
+
+        for (auto _ : state)
+        {
+            for (int c = 0; c < 2; ++c)
+                block.copyFrom (c, 0, source, c, (index % numSourceBlocks) * blockSize, blockSize);
+            ++index;
+
+            const auto before = threadCpuSeconds();
+            processor.processBlock (block, midi);
+            cpu += threadCpuSeconds() - before;
+            benchmark::DoNotOptimize (block.getReadPointer (0));
+        }
+
+        const auto frames = (double) state.iterations() * blockSize;
+        state.counters["ns_per_frame"] = 1.0e9 * cpu / frames;
+        state.counters["realtime_x"] = (frames / sampleRate) / cpu;
+        state.SetItemsProcessed ((int64_t) frames);
+    }
+}
+
+BENCHMARK (processorAtRate)->Name ("processor/default_state")->Arg (44100)->Arg (48000)->Arg (96000)
+    ->Unit (benchmark::kMicrosecond)->MinTime (2.0);
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,222 @@
+#include "RenderOptions.h"
+
+namespace
+{
+    bool isNumber (const juce::String& text)
+    {
+        const auto t = text.trim();
+        if (t.isEmpty())
+            return false;
+
+        auto* end = (char*) nullptr;
+        const auto utf8 = t.toStdString();
+        std::strtod (utf8.c_str(), &end);
+        return end != nullptr && *end == '\0';
+    }
+
+    juce::String formatNumber (float value)
+    {
+        return juce::String (value, value == std::floor (value) ? 0 : 3).trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
+    }
+
+    juce::RangedAudioParameter* findParameter (juce::AudioProcessor& processor, const juce::String& id)
+    {
+        for (auto* parameter : processor.getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+                if (ranged->paramID == id)
+                    return ranged;
+
+        return nullptr;
+    }
+}
+
+std::optional<RenderOptions> RenderCommandLine::parse (const juce::StringArray& args, juce::String& error)
+{
+    RenderOptions options;
+    juce::StringArray positional;
+
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& arg = args[i];
+
+        auto value = [&]() -> std::optional<juce::String>
+        {
+            if (i + 1 >= args.size())
+            {
+                error = arg + " needs a value";
+                return std::nullopt;
+            }
+            return args[++i];
+        };
+
+        if (arg == "--help" || arg == "-h")
+        {
+            options.help = true;
+            return options;
+        }
+
+        if (arg == "--demo")
+        {
+            options.demoInput = true;
+        }
+        else if (arg == "--block" || arg == "--tail" || arg == "--set" || arg == "--write-demo")
+        {
+            const auto v = value();
+            if (! v)
+                return std::nullopt;
+
+            if (arg == "--set")
+            {
+                if (! v->contains ("="))
+                {
+                    error = "--set takes ID=VALUE, for example --set band2.decay=1500 (got '" + *v + "')";
+                    return std::nullopt;
+                }
+                options.settings.add (*v);
+            }
+            else if (arg == "--write-demo")
+            {
+                options.writeDemo = juce::File::getCurrentWorkingDirectory().getChildFile (*v);
+            }
+            else if (arg == "--block")
+            {
+                if (! v->containsOnly ("0123456789") || v->isEmpty() || v->length() > 6
+                    || v->getIntValue() < 1 || v->getIntValue() > 65536)
+                {
+                    error = "--block must be a whole number from 1 to 65536 (got '" + *v + "')";
+                    return std::nullopt;
+                }
+                options.blockSize = v->getIntValue();
+            }
+            else
+            {
+                if (! isNumber (*v) || v->getDoubleValue() < 0.0 || v->getDoubleValue() > 600.0)
+                {
+                    error = "--tail must be a number of seconds from 0 to 600 (got '" + *v + "')";
+                    return std::nullopt;
+                }
+                options.tailSeconds = v->getDoubleValue();
+            }
+        }
+        else if (arg.startsWith ("-") && arg.length() > 1)
+        {
+            error = "unknown option " + arg + " (see --help)";
+            return std::nullopt;
+        }
+        else
+        {
+            positional.add (arg);
+        }
+    }
+
+    if (options.writeDemo != juce::File())
+    {
+        if (! positional.isEmpty())
+        {
+            error = "--write-demo FILE takes no other files";
+            return std::nullopt;
+        }
+        return options;
+    }
+
+    const auto expected = options.demoInput ? 1 : 2;
+
+    if (positional.size() != expected)
+    {
+        error = options.demoInput ? "usage: velmora-render --demo OUTPUT [options]"
+                                  : "usage: velmora-render INPUT OUTPUT [options] (see --help)";
+        return std::nullopt;
+    }
+
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+
+    if (! options.demoInput)
+        options.input = cwd.getChildFile (positional[0]);
+
+    options.output = cwd.getChildFile (positional[expected - 1]);
+    return options;
+}
+
+juce::String RenderCommandLine::applySetting (juce::AudioProcessor& processor, const juce::String& setting)
+{
+    const auto id = setting.upToFirstOccurrenceOf ("=", false, false).trim();
+    const auto text = setting.fromFirstOccurrenceOf ("=", false, false).trim();
+
+    auto* parameter = findParameter (processor, id);
+
+    if (parameter == nullptr)
+        return "unknown parameter ID '" + id + "' (IDs are listed in --help)";
+
+    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameter))
+    {
+        // A choice takes its index or its name.
+        auto index = choice->choices.indexOf (text, true);
+
+        if (index < 0 && text.containsOnly ("0123456789") && text.isNotEmpty())
+            index = text.getIntValue();
+
+        if (! juce::isPositiveAndBelow (index, choice->choices.size()))
+            return id + " takes 0 to " + juce::String (choice->choices.size() - 1) + " or one of: "
+                 + choice->choices.joinIntoString (", ") + " (got '" + text + "')";
+
+        choice->setValueNotifyingHost (choice->convertTo0to1 ((float) index));
+        return {};
+    }
+
+    if (! isNumber (text))
+        return "the value of " + id + " must be a number (got '" + text + "')";
+
+    const auto value = (float) text.getDoubleValue();
+
+    if (dynamic_cast<juce::AudioParameterBool*> (parameter) != nullptr)
+    {
+        if (value != 0.0f && value != 1.0f)
+            return id + " is a switch: 0 or 1 (got '" + text + "')";
+
+        parameter->setValueNotifyingHost (value);
+        return {};
+    }
+
+    const auto range = parameter->getNormalisableRange();
+
+    if (! (value >= range.start && value <= range.end))
+        return id + " = " + text + " is outside its range " + formatNumber (range.start) + " to " + formatNumber (range.end);
+
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    return {};
+}
+
+juce::String RenderCommandLine::helpText()
+{
+    return R"(velmora-render: render an audio file through Velmora, offline.
+
+usage: velmora-render INPUT OUTPUT [options]
+       velmora-render --demo OUTPUT [options]
+       velmora-render --write-demo FILE
+
+INPUT is a WAV, AIFF or FLAC file, mono or stereo; the processor runs at the file's
+sample rate. OUTPUT is written as a stereo 32-bit float WAV file, the input followed
+by the reverb's tail.
+
+options:
+  --set ID=VALUE    set a parameter, in its own unit (repeat for more):
+                    crossoverFreq1..3 in Hz (20 to 20000),
+                    masterInputGainDb, masterOutputGainDb in dB (-24 to 24),
+                    and per band b = 0..3 (0 is the lowest band):
+                      band<b>.enabled, band<b>.solo      0 or 1
+                      band<b>.reverbType                 0..8 or Room, Hall, Plate, Chamber,
+                                                         Spring, Ambience, Shimmer, Reverse, Gated
+                      band<b>.preDelayMs                 0 to 250 ms
+                      band<b>.decay                      50 to 10000 ms
+                      band<b>.size, .damping, .width,    0 to 1
+                      band<b>.dryWet
+                    e.g. --set band2.decay=1500 --set crossoverFreq1=250 --set band0.reverbType=2
+  --block N         block size, 1 to 65536 (default 512)
+  --tail SECONDS    silence appended so the reverb rings out (default 15, the plug-in's tail)
+  --demo            use the built-in demo phrase (drums and a plucked line) as the input
+  --write-demo FILE write the dry demo phrase to FILE and exit
+  --help            this text
+
+Errors are reported on one line and no output file is written.
+)";
+}

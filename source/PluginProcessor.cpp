@@ -5,7 +5,7 @@
 
 namespace
 {
-    constexpr float crossoverGlideSeconds = 0.03f;
+    constexpr double crossoverGlideSeconds = 0.03;
     constexpr double gainRampSeconds = 0.02;
     constexpr float minimumSplitHz = 20.0f;
     constexpr float minimumSplitRatio = 1.05f;

@@ -88,18 +88,20 @@ TEST (Processor, CrossoverChangeGlidesThatSplitOnlyOver30ms)
     ProcessorFixture fixture;
     const auto in = testsignals::noise (6000);
     constexpr int changeAt = 1024;
+    auto raw = [&] (const char* id) { return fixture.processor.apvts.getRawParameterValue (id)->load(); };
+    const std::array<float, 3> before { raw ("crossoverFreq1"), raw ("crossoverFreq2"), raw ("crossoverFreq3") };
 
     const auto out = fixture.run (in, 512, [&] (int start) {
         if (start == changeAt)
             fixture.set ("crossoverFreq2", 2000.0f);
     });
-    const auto newTarget = fixture.processor.apvts.getRawParameterValue ("crossoverFreq2")->load();
+    const auto newTarget = raw ("crossoverFreq2");
 
     // The same glide, built independently: multiplicative, floor(0.03 fs) = 1440 steps.
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> glide;
     glide.reset (1440);
-    glide.setCurrentAndTargetValue (1000.0f);
-    std::vector<float> f2 (in.size(), 1000.0f);
+    glide.setCurrentAndTargetValue (before[1]);
+    std::vector<float> f2 (in.size(), before[1]);
     glide.setTargetValue (newTarget);
     for (size_t i = changeAt; i < f2.size(); ++i)
         f2[i] = glide.getNextValue();
@@ -107,8 +109,8 @@ TEST (Processor, CrossoverChangeGlidesThatSplitOnlyOver30ms)
     EXPECT_NEAR (f2[changeAt + 719], 1000.0f * std::sqrt (2.0f), 0.05f);   // geometric halfway after 720 steps
     EXPECT_FLOAT_EQ (f2.back(), newTarget);
 
-    const auto expected = crossoverSum (in, 48000.0, [&] (int i) { return std::array<float, 3> { 200.0f, f2[(size_t) i], 5000.0f }; });
-    expectClose (out[0], expected, 1.0e-5f);
+    const auto expected = crossoverSum (in, 48000.0, [&] (int i) { return std::array<float, 3> { before[0], f2[(size_t) i], before[2] }; });
+    expectClose (out[0], expected, 1.0e-6f);
 }
 
 TEST (Processor, GainStagesRampLinearlyOver20ms)

@@ -56,27 +56,59 @@ namespace
         }
     }
 
-    void exercise (const juce::String& format, juce::AudioPluginInstance& plugin)
-    {
-        std::cout << format << ": " << plugin.getName() << ", " << plugin.getParameters().size() << " parameters" << std::endl;
-        check (plugin.getName() == "Velmora", format + " name is '" + plugin.getName() + "'");
+    /** VST3 keeps the processor's parameter order and normalisation. LV2 ports carry real
+        values, which JUCE's LV2 host maps linearly onto 0..1, and hosts order them as they like,
+        so there each parameter is found by name. */
+    enum class Published { inOrderSkewed, byNameLinear };
 
-        const auto& params = plugin.getParameters();
+    void checkParameters (const juce::String& format, juce::AudioPluginInstance& plugin, Published published)
+    {
+        // The format wrappers add a host bypass of their own; everything else is ours.
+        juce::Array<juce::AudioProcessorParameter*> params;
+        for (auto* p : plugin.getParameters())
+            if (p != plugin.getBypassParameter() && p->getName (100) != "Bypass")
+                params.add (p);
+
         const auto expected = expectedParameters();
         check (params.size() == (int) expected.size(), format + " publishes " + juce::String (params.size()) + " parameters");
 
-        for (int i = 0; i < juce::jmin (params.size(), (int) expected.size()); ++i)
+        for (size_t i = 0; i < expected.size(); ++i)
         {
-            const auto& e = expected[(size_t) i];
-            const auto name = params[i]->getName (100);
-            check (name == e.name, format + " parameter " + juce::String (i) + " is '" + name + "', expected '" + e.name + "'");
+            const auto& e = expected[i];
+            juce::AudioProcessorParameter* param = nullptr;
 
-            const auto defaultValue = params[i]->getDefaultValue();
-            check (std::abs (defaultValue - normalised (e)) < 1.0e-3f,
-                   format + " " + e.name + " default " + juce::String (defaultValue) + ", expected " + juce::String (normalised (e)));
-            check (std::abs (params[i]->getValue() - normalised (e)) < 1.0e-3f,
-                   format + " " + e.name + " starts at " + juce::String (params[i]->getValue()));
+            if (published == Published::inOrderSkewed)
+            {
+                param = (int) i < params.size() ? params[(int) i] : nullptr;
+                check (param != nullptr && param->getName (100) == e.name,
+                       format + " parameter " + juce::String ((int) i) + " is not '" + e.name + "'");
+            }
+            else
+            {
+                for (auto* p : params)
+                    if (p->getName (100) == e.name)
+                        param = p;
+
+                check (param != nullptr, format + " has no parameter '" + e.name + "'");
+            }
+
+            if (param == nullptr)
+                continue;
+
+            const auto want = published == Published::inOrderSkewed ? normalised (e)
+                                                                    : (e.defaultValue - e.start) / (e.end - e.start);
+            check (std::abs (param->getDefaultValue() - want) < 1.0e-3f,
+                   format + " " + e.name + " default " + juce::String (param->getDefaultValue()) + ", expected " + juce::String (want));
+            check (std::abs (param->getValue() - want) < 1.0e-3f,
+                   format + " " + e.name + " starts at " + juce::String (param->getValue()) + ", expected " + juce::String (want));
         }
+    }
+
+    void exercise (const juce::String& format, juce::AudioPluginInstance& plugin, Published published)
+    {
+        std::cout << format << ": " << plugin.getName() << ", " << plugin.getParameters().size() << " parameters" << std::endl;
+        check (plugin.getName() == "Velmora", format + " name is '" + plugin.getName() + "'");
+        checkParameters (format, plugin, published);
 
         constexpr double rate = 48000.0;
         constexpr int block = 512;
@@ -150,7 +182,7 @@ int main (int argc, char* argv[])
 
         juce::VST3PluginFormat vst3;
         if (auto plugin = load (vst3, bundle.getFullPathName()))
-            exercise ("VST3", *plugin);
+            exercise ("VST3", *plugin, Published::inOrderSkewed);
     }
 
     {
@@ -163,7 +195,7 @@ int main (int argc, char* argv[])
         lv2.searchPathsForPlugins (path, true, false);
 
         if (auto plugin = load (lv2, juce::String (argv[3])))
-            exercise ("LV2", *plugin);
+            exercise ("LV2", *plugin, Published::byNameLinear);
     }
 
     std::cout << (failures == 0 ? "all plug-in formats loaded" : juce::String (failures) + " check(s) failed") << std::endl;

@@ -16,7 +16,10 @@ namespace
 
     juce::String formatNumber (float value)
     {
-        return juce::String (value, value == std::floor (value) ? 0 : 3).trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
+        if (value == std::floor (value))
+            return juce::String ((int) value);
+
+        return juce::String (value, 3).trimCharactersAtEnd ("0");
     }
 
     juce::RangedAudioParameter* findParameter (juce::AudioProcessor& processor, const juce::String& id)

@@ -29,7 +29,10 @@ ReverbPluginAudioProcessor::ReverbPluginAudioProcessor()
                         rawValue (apvts, ParamIDs::crossoverFreq3) };
 
     for (int b = 0; b < numBands; ++b)
+    {
+        bands[(size_t) b].bindParameters (apvts, b);
         soloParams[(size_t) b] = rawValue (apvts, ParamIDs::band (b, ParamIDs::solo));
+    }
 
     inputGainParam = rawValue (apvts, ParamIDs::masterInputGainDb);
     outputGainParam = rawValue (apvts, ParamIDs::masterOutputGainDb);
@@ -75,7 +78,11 @@ void ReverbPluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPe
 
     lastCrossoverTargets = splits;
 
-    // The band channels are prepared here once they exist; until then the bands pass unchanged.
+    for (auto& band : bands)
+    {
+        band.reset();
+        band.prepare (spec);
+    }
 
     for (auto& bandBuffer : bandBuffers)
     {
@@ -209,10 +216,12 @@ void ReverbPluginAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer)
         soloOn[b] = soloParams[b]->load() > 0.5f;
 
     const auto anySolo = std::any_of (soloOn.begin(), soloOn.end(), [] (bool s) { return s; });
-    juce::ignoreUnused (anySolo);
 
-    // The band channels process each band buffer in place here; until they exist the bands pass
-    // unchanged and the sum below is the flat allpass sum of the crossover.
+    for (size_t b = 0; b < numBands; ++b)
+    {
+        juce::dsp::AudioBlock<float> bandBlock (bandBuffers[b]);
+        bands[b].process (bandBlock, currentSampleRate, soloOn[b] || ! anySolo);
+    }
 
     // Sum.
     buffer.clear();

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "BandChannel.h"
 #include "CrossoverNetwork.h"
 #include "Parameters.h"
 
@@ -61,6 +62,7 @@ public:
     bool takeAnalyserBlock (std::array<float, analyserBlockSize>& dest) noexcept;
 
     double getCurrentSampleRate() const noexcept { return currentSampleRate; }
+    const BandChannel& getBand (int band) const noexcept { return bands[(size_t) band]; }
 
     juce::AudioProcessorValueTreeState apvts;
 
@@ -74,6 +76,7 @@ private:
     std::atomic<bool> analyserBlockReady { false };
 
     CrossoverNetwork crossover;
+    std::array<BandChannel, numBands> bands;
     std::array<juce::AudioBuffer<float>, numBands> bandBuffers;
 
     std::array<std::atomic<float>*, 3> crossoverParams {};

@@ -24,6 +24,17 @@ struct ProcessorFixture
         processor.prepareToPlay (rate, block);
     }
 
+    void prepare() { processor.prepareToPlay (sampleRate, blockSize); }
+
+    /** Every band's Dry/Wet at 0, so the output is the crossover's sum; prepared again so that no
+        fade is left running. */
+    void dryOnly()
+    {
+        for (int b = 0; b < 4; ++b)
+            set (ParamIDs::band (b, "dryWet"), 0.0f);
+        prepare();
+    }
+
     void set (const juce::String& id, float value)
     {
         auto* p = processor.apvts.getParameter (id);

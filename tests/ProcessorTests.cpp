@@ -62,9 +62,10 @@ TEST (Processor, SplitFrequencyLimiting)
     }
 }
 
-TEST (Processor, DefaultStateOutputsTheFlatCrossoverSum)
+TEST (Processor, DryBandsSumToTheFlatCrossoverSum)
 {
     ProcessorFixture fixture;
+    fixture.dryOnly();
     const auto in = testsignals::noise (8000);
     const auto out = fixture.run (in, 500);
 
@@ -77,6 +78,7 @@ TEST (Processor, MonoLayoutRunsOnOneChannel)
 {
     ProcessorFixture fixture (44100.0, 256, 1);
     ASSERT_EQ (fixture.channels(), 1);
+    fixture.dryOnly();
 
     const auto in = testsignals::noise (3000);
     const auto out = fixture.run (in);
@@ -86,6 +88,7 @@ TEST (Processor, MonoLayoutRunsOnOneChannel)
 TEST (Processor, CrossoverChangeGlidesThatSplitOnlyOver30ms)
 {
     ProcessorFixture fixture;
+    fixture.dryOnly();
     const auto in = testsignals::noise (6000);
     constexpr int changeAt = 1024;
     auto raw = [&] (const char* id) { return fixture.processor.apvts.getRawParameterValue (id)->load(); };
@@ -131,6 +134,7 @@ TEST (Processor, GainStagesRampLinearlyOver20ms)
     auto runWithChange = [&] (const char* id)
     {
         ProcessorFixture fixture;
+        fixture.dryOnly();
         return fixture.run (dc, 480, [&] (int start) {
             if (start == changeAt)
                 fixture.set (id, -24.0f);
@@ -148,6 +152,54 @@ TEST (Processor, GainStagesRampLinearlyOver20ms)
         ramped[i] = dc[i] * gain[i];
 
     expectClose (runWithChange ("masterInputGainDb")[0], crossoverSum (ramped, 48000.0, { 200.0f, 1000.0f, 5000.0f }), 1.0e-5f);
+}
+
+TEST (Processor, SoloLetsOnlySoloedBandsThrough)
+{
+    // With dry bands the output is the sum of the crossover's bands; soloed, only theirs remain.
+    const auto in = testsignals::noise (9600);
+
+    auto bandsOf = [&] (const std::vector<float>& signal)
+    {
+        CrossoverNetwork network;
+        network.prepare ({ 48000.0, 512, 1 });
+        network.setSplitFrequencies (200.0f, 1000.0f, 5000.0f);
+        std::array<std::vector<float>, 4> bands;
+        for (auto& b : bands)
+            b.resize (signal.size());
+        for (size_t i = 0; i < signal.size(); ++i)
+        {
+            float out[4];
+            network.processSample (0, signal[i], out);
+            for (size_t b = 0; b < 4; ++b)
+                bands[b][i] = out[b];
+        }
+        return bands;
+    };
+
+    const auto bands = bandsOf (in);
+    const std::vector<std::vector<int>> soloSets { { 2 }, { 1, 2 }, {} };
+
+    for (const auto& soloed : soloSets)
+    {
+        ProcessorFixture fixture;
+        fixture.dryOnly();
+        for (auto b : soloed)
+            fixture.set (ParamIDs::band (b, "solo"), 1.0f);
+
+        const auto out = fixture.run (in, 480);
+
+        // After the 30 ms fade the output is exactly the soloed bands (all bands when none is).
+        for (size_t i = 1440; i < in.size(); ++i)
+        {
+            float expected = 0.0f;
+            for (int b = 0; b < 4; ++b)
+                if (soloed.empty() || std::find (soloed.begin(), soloed.end(), b) != soloed.end())
+                    expected += bands[(size_t) b][i];
+
+            ASSERT_NEAR (out[0][i], expected, 1.0e-6f) << "sample " << i << ", " << soloed.size() << " soloed";
+        }
+    }
 }
 
 TEST (Processor, NonFiniteInputDoesNotPoisonTheCrossover)

@@ -1,0 +1,162 @@
+#include "BandChannel.h"
+
+#include "Parameters.h"
+
+namespace
+{
+    constexpr double preDelayRampSeconds = 0.05;
+    constexpr double fadeSeconds = 0.03;
+    constexpr double widthRampSeconds = 0.02;
+
+    int rampSamples (double seconds, double sampleRate) { return (int) std::floor (seconds * sampleRate); }
+
+    /** Side gain for a Width value: 0 is mono, 0.5 leaves the image alone, 1 doubles the side. */
+    float sideGainFor (float width) noexcept { return width <= 0.5f ? 2.0f * width : 2.0f * (width - 0.5f) + 1.0f; }
+}
+
+void BandChannel::bindParameters (juce::AudioProcessorValueTreeState& tree, int band)
+{
+    auto raw = [&] (const char* suffix) { return tree.getRawParameterValue (ParamIDs::band (band, suffix)); };
+
+    enabledParam = raw (ParamIDs::enabled);
+    reverbTypeParam = raw (ParamIDs::reverbType);
+    preDelayParam = raw (ParamIDs::preDelayMs);
+    sizeParam = raw (ParamIDs::size);
+    decayParam = raw (ParamIDs::decay);
+    dampingParam = raw (ParamIDs::damping);
+    widthParam = raw (ParamIDs::width);
+    dryWetParam = raw (ParamIDs::dryWet);
+}
+
+void BandChannel::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    const auto rate = spec.sampleRate;
+
+    preDelayLine.reset();
+    preDelayLine.setMaximumDelayInSamples ((int) (0.25 * rate) + 1);
+    preDelayLine.prepare (spec);
+
+    preDelaySmoother.reset (rampSamples (preDelayRampSeconds, rate));
+    preDelaySmoother.setCurrentAndTargetValue (valueOf (preDelayParam, 0.0f) * (float) rate / 1000.0f);
+
+    slot.prepare (spec);
+
+    mixSmoother.reset (rampSamples (fadeSeconds, rate));
+    mixSmoother.setCurrentAndTargetValue (valueOf (dryWetParam, 0.35f));
+
+    enableSmoother.reset (rampSamples (fadeSeconds, rate));
+    enableSmoother.setCurrentAndTargetValue (valueOf (enabledParam, 1.0f) > 0.5f ? 1.0f : 0.0f);
+
+    audibleSmoother.reset (rampSamples (fadeSeconds, rate));
+    audibleSmoother.setCurrentAndTargetValue (1.0f);
+
+    widthSmoother.reset (rampSamples (widthRampSeconds, rate));
+    widthSmoother.setCurrentAndTargetValue (1.0f);
+
+    gainValues.assign (spec.maximumBlockSize, 0.0f);
+    delayValues.assign (spec.maximumBlockSize, 0.0f);
+
+    if (dryBuffer.getNumChannels() != (int) spec.numChannels || dryBuffer.getNumSamples() != (int) spec.maximumBlockSize)
+        dryBuffer.setSize ((int) spec.numChannels, (int) spec.maximumBlockSize);
+}
+
+void BandChannel::reset()
+{
+    preDelayLine.reset();
+    slot.reset();
+}
+
+void BandChannel::process (juce::dsp::AudioBlock<float>& block, double sampleRate, bool audible)
+{
+    const auto channels = (int) block.getNumChannels();
+    const auto n = (int) block.getNumSamples();
+
+    audibleSmoother.setTargetValue (audible ? 1.0f : 0.0f);
+
+    const auto on = enabledParam->load() > 0.5f;
+    enableSmoother.setTargetValue (on ? 1.0f : 0.0f);
+    const auto enableFading = enableSmoother.isSmoothing();
+
+    dryBuffer.setSize (channels, n, false, false, true);
+    for (int c = 0; c < channels; ++c)
+        std::copy_n (block.getChannelPointer ((size_t) c), n, dryBuffer.getWritePointer (c));
+
+    // Pre-delay: one glide shared by all channels.
+    preDelaySmoother.setTargetValue ((float) sampleRate * preDelayParam->load() / 1000.0f);
+    for (int i = 0; i < n; ++i)
+        delayValues[(size_t) i] = preDelaySmoother.getNextValue();
+
+    for (int c = 0; c < channels; ++c)
+    {
+        auto* data = block.getChannelPointer ((size_t) c);
+
+        for (int i = 0; i < n; ++i)
+        {
+            preDelayLine.pushSample (c, data[i]);
+            data[i] = preDelayLine.popSample (c, delayValues[(size_t) i]);
+        }
+    }
+
+    slot.process (block, reverbTypeParam->load(), sizeParam->load(), decayParam->load(), dampingParam->load());
+
+    if (channels >= 2)
+    {
+        widthSmoother.setTargetValue (sideGainFor (widthParam->load()));
+        auto* left = block.getChannelPointer (0);
+        auto* right = block.getChannelPointer (1);
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto g = widthSmoother.getNextValue();
+            const auto mid = (left[i] + right[i]) * 0.5f;
+            const auto side = (left[i] - right[i]) * 0.5f * g;
+            left[i] = mid + side;
+            right[i] = mid - side;
+        }
+    }
+
+    // The reverb joins the dry band at the Dry/Wet level; the dry band is always there at unity.
+    mixSmoother.setTargetValue (dryWetParam->load());
+    for (int i = 0; i < n; ++i)
+        gainValues[(size_t) i] = mixSmoother.getNextValue();
+
+    for (int c = 0; c < channels; ++c)
+    {
+        auto* out = block.getChannelPointer ((size_t) c);
+        const auto* dry = dryBuffer.getReadPointer (c);
+
+        for (int i = 0; i < n; ++i)
+            out[i] = out[i] * gainValues[(size_t) i] + dry[i];
+    }
+
+    // Reverb on/off: a crossfade to the dry band while the switch fades, the dry band once off.
+    if (enableFading)
+    {
+        for (int i = 0; i < n; ++i)
+            gainValues[(size_t) i] = enableSmoother.getNextValue();
+
+        for (int c = 0; c < channels; ++c)
+        {
+            auto* out = block.getChannelPointer ((size_t) c);
+            const auto* dry = dryBuffer.getReadPointer (c);
+
+            for (int i = 0; i < n; ++i)
+            {
+                const auto e = gainValues[(size_t) i];
+                out[i] = e * out[i] + (1.0f - e) * dry[i];
+            }
+        }
+    }
+    else if (! on)
+    {
+        for (int c = 0; c < channels; ++c)
+            std::copy_n (dryBuffer.getReadPointer (c), n, block.getChannelPointer ((size_t) c));
+    }
+
+    // Solo: the whole band, dry and wet.
+    for (int i = 0; i < n; ++i)
+        gainValues[(size_t) i] = audibleSmoother.getNextValue();
+
+    for (int c = 0; c < channels; ++c)
+        juce::FloatVectorOperations::multiply (block.getChannelPointer ((size_t) c), gainValues.data(), n);
+}

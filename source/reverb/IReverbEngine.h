@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ReverbType.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <cmath>
+
+/** One reverb algorithm. process() works in place and returns 100 % wet stereo: it reads
+    channel 0 (and channel 1 when the block has one; otherwise right = left) and overwrites
+    channel 0 (and 1). Setters clamp their arguments; they are called only when a value changes. */
+class IReverbEngine
+{
+public:
+    virtual ~IReverbEngine() = default;
+
+    virtual void prepare (const juce::dsp::ProcessSpec& spec) = 0;
+    virtual void reset() = 0;
+    virtual void process (juce::dsp::AudioBlock<float>& block) = 0;
+    virtual void setSize (float size) = 0;               // 0..1
+    virtual void setDecay (float decaySeconds) = 0;      // 0.05..10 s
+    virtual void setDamping (float damping) = 0;         // 0..1, 0 = brightest
+    virtual ReverbType getType() const = 0;
+};
+
+/** The engines' safety clipper: transparent up to |x| = 2, then a tanh knee towards 3;
+    NaN and infinities become silence. */
+inline float softClip2 (float x) noexcept
+{
+    const auto magnitude = std::abs (x);
+
+    if (magnitude <= 2.0f)
+        return x;
+
+    if (! std::isfinite (x))
+        return 0.0f;
+
+    return std::copysign (2.0f + std::tanh (magnitude - 2.0f), x);
+}

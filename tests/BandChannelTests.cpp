@@ -1,0 +1,194 @@
+#include "BandChannel.h"
+#include "PluginProcessor.h"
+#include "TestSignals.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    constexpr double rate = 48000.0;
+    constexpr int block = 480;
+    constexpr int fade = 1440;   // 30 ms
+
+    /** A band channel bound to band 0 of a processor's parameter tree. */
+    struct BandFixture
+    {
+        explicit BandFixture (int channels = 2, std::initializer_list<std::pair<const char*, float>> settings = {})
+            : numChannels (channels)
+        {
+            for (const auto& [suffix, value] : settings)
+                set (suffix, value);
+
+            band.bindParameters (owner.apvts, 0);
+            band.prepare ({ rate, (juce::uint32) block, (juce::uint32) channels });
+        }
+
+        void set (const char* suffix, float value)
+        {
+            auto* p = owner.apvts.getParameter (ParamIDs::band (0, suffix));
+            p->setValueNotifyingHost (p->convertTo0to1 (value));
+        }
+
+        /** Runs `in` (left) and `right` (or the same as left) through the band, block by block. */
+        std::vector<std::vector<float>> run (const std::vector<float>& in, const std::vector<float>* right = nullptr,
+                                             bool audible = true, const std::function<void (int)>& beforeBlock = {})
+        {
+            std::vector<std::vector<float>> out ((size_t) numChannels, in);
+            if (right != nullptr && numChannels > 1)
+                out[1] = *right;
+
+            juce::AudioBuffer<float> buffer (numChannels, block);
+
+            for (int start = 0; start < (int) in.size(); start += block)
+            {
+                if (beforeBlock)
+                    beforeBlock (start);
+
+                const auto n = std::min (block, (int) in.size() - start);
+                buffer.setSize (numChannels, n, false, false, true);
+                for (int c = 0; c < numChannels; ++c)
+                    std::copy_n (out[(size_t) c].data() + start, n, buffer.getWritePointer (c));
+
+                juce::dsp::AudioBlock<float> view (buffer);
+                band.process (view, rate, audible);
+
+                for (int c = 0; c < numChannels; ++c)
+                    std::copy_n (buffer.getReadPointer (c), n, out[(size_t) c].data() + start);
+            }
+
+            return out;
+        }
+
+        ReverbPluginAudioProcessor owner;
+        BandChannel band;
+        int numChannels;
+    };
+
+    void expectEqualFrom (const std::vector<float>& actual, const std::vector<float>& expected, size_t from)
+    {
+        for (size_t i = from; i < actual.size(); ++i)
+            ASSERT_EQ (actual[i], expected[i]) << "at sample " << i;
+    }
+}
+
+TEST (BandChannel, DryWetZeroLeavesTheBandExactlyDry)
+{
+    BandFixture f (2, { { "dryWet", 0.0f }, { "decay", 3000.0f } });
+    const auto in = testsignals::noise (9600);
+    const auto out = f.run (in);
+    expectEqualFrom (out[0], in, 0);
+    expectEqualFrom (out[1], in, 0);
+}
+
+TEST (BandChannel, ReverbOffFadesToExactlyDryAndTheEnginesKeepRunning)
+{
+    BandFixture f (2, { { "dryWet", 1.0f }, { "decay", 2000.0f }, { "preDelayMs", 0.0f } });
+    const auto in = testsignals::noise (48000);
+    constexpr int offAt = 9600, onAt = 28800;
+
+    const auto out = f.run (in, nullptr, true, [&] (int start) {
+        if (start == offAt) f.set ("enabled", 0.0f);
+        if (start == onAt) f.set ("enabled", 1.0f);
+    });
+
+    EXPECT_NE (out[0][offAt - 1], in[offAt - 1]) << "the reverb is heard while on";
+    EXPECT_NE (out[0][offAt + fade / 2], in[offAt + fade / 2]) << "and fades out over 30 ms";
+    for (int i = offAt + fade; i < onAt; ++i)
+        ASSERT_EQ (out[0][(size_t) i], in[(size_t) i]) << i;
+
+    // Back on: the reverb of what arrived meanwhile fades in at once.
+    EXPECT_GT (std::abs (out[0][onAt + fade] - in[onAt + fade]), 0.0f);
+}
+
+TEST (BandChannel, ReverbOffAtPrepareIsDryFromTheFirstSample)
+{
+    BandFixture f (2, { { "enabled", 0.0f }, { "dryWet", 1.0f } });
+    const auto in = testsignals::noise (2400);
+    const auto out = f.run (in);
+    expectEqualFrom (out[0], in, 0);
+}
+
+TEST (BandChannel, WidthScalesTheReverbsSideSignal)
+{
+    // The dry band is mono here, so left minus right is the reverb's side signal alone.
+    const auto in = testsignals::noise (24000);
+    std::vector<float> silence (in.size(), 0.0f);
+
+    auto sideOf = [&] (float width)
+    {
+        BandFixture f (2, { { "width", width }, { "dryWet", 1.0f }, { "decay", 1500.0f } });
+        auto out = f.run (in, &silence);
+        std::vector<float> side (in.size());
+        for (size_t i = 0; i < in.size(); ++i)
+            side[i] = (out[0][i] - out[1][i]) - in[i];   // the dry left-only input removed
+        return side;
+    };
+
+    const auto mono = sideOf (0.0f), unchanged = sideOf (0.5f), doubled = sideOf (1.0f);
+
+    // The width smoother starts at 1 after prepare and reaches the setting within 20 ms.
+    for (size_t i = 960; i < in.size(); ++i)
+    {
+        ASSERT_NEAR (mono[i], 0.0f, 1.0e-6f) << i;
+        ASSERT_NEAR (doubled[i], 2.0f * unchanged[i], 1.0e-5f) << i;
+    }
+
+    EXPECT_GT (testsignals::rms (unchanged.data(), (int) unchanged.size()), 1.0e-3);
+}
+
+TEST (BandChannel, SoloFadesTheWholeBandToExactZeroAndBack)
+{
+    BandFixture f (2, { { "dryWet", 0.5f } });
+    const auto in = testsignals::noise (14400);
+    bool audible = true;
+    std::vector<float> out;
+
+    // audible is passed per block, so run block by block here.
+    for (int start = 0; start < (int) in.size(); start += block)
+    {
+        audible = start < 4800 || start >= 9600;
+        const std::vector<float> piece (in.begin() + start, in.begin() + start + block);
+        auto processed = f.run (piece, nullptr, audible);
+        out.insert (out.end(), processed[0].begin(), processed[0].end());
+    }
+
+    EXPECT_NE (out[4800 + fade / 2], 0.0f);
+    for (int i = 4800 + fade; i < 9600; ++i)
+        ASSERT_EQ (out[(size_t) i], 0.0f) << i;
+    EXPECT_NE (out[9600 + fade], 0.0f);
+}
+
+TEST (BandChannel, MonoBlocksRunEveryStageButWidth)
+{
+    BandFixture f (1, { { "dryWet", 1.0f }, { "width", 0.0f } });
+    const auto in = testsignals::noise (9600);
+    const auto out = f.run (in);
+
+    ASSERT_EQ (out.size(), 1u);
+    double wet = 0.0;
+    for (size_t i = 0; i < in.size(); ++i)
+    {
+        ASSERT_TRUE (std::isfinite (out[0][i]));
+        wet += std::abs (out[0][i] - in[i]);
+    }
+    EXPECT_GT (wet, 1.0) << "the reverb is added on one channel too";
+}
+
+TEST (BandChannel, PreDelayHoldsTheReverbBack)
+{
+    // An impulse's reverb starts no earlier than the pre-delay.
+    for (auto ms : { 0.0f, 20.0f, 120.0f })
+    {
+        BandFixture f (2, { { "preDelayMs", ms }, { "dryWet", 1.0f } });
+        std::vector<float> impulse (14400, 0.0f);
+        impulse[0] = 1.0f;
+        const auto out = f.run (impulse);
+
+        size_t first = 1;
+        while (first < out[0].size() && out[0][first] == 0.0f)
+            ++first;
+
+        EXPECT_GE ((double) first, ms * 48.0) << ms << " ms";
+        EXPECT_LT ((double) first, ms * 48.0 + 400.0) << ms << " ms";   // Room's first echoes follow within ~8 ms
+    }
+}

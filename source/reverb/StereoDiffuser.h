@@ -97,18 +97,27 @@ private:
     // 1/sqrt(N): exactly 0.25 for 16, the float nearest 1/sqrt(8) for 8.
     static constexpr float normaliser = N == 16 ? 0.25f : 0.35355338f;
 
-    /** v = H_N v / sqrt(N), Sylvester's Hadamard matrix as the in-place butterfly. */
+    /** v = H_N v / sqrt(N), Sylvester's Hadamard matrix as the in-place butterfly. The stage
+        width is a template argument so that every loop has a fixed count and unrolls. */
+    template <size_t half>
+    static void butterflies (std::array<float, N>& v) noexcept
+    {
+        for (size_t block = 0; block < N; block += 2 * half)
+            for (size_t i = block; i < block + half; ++i)
+            {
+                const auto a = v[i];
+                const auto b = v[i + half];
+                v[i] = a + b;
+                v[i + half] = a - b;
+            }
+
+        if constexpr (2 * half < N)
+            butterflies<2 * half> (v);
+    }
+
     static void hadamard (std::array<float, N>& v) noexcept
     {
-        for (size_t half = 1; half < N; half *= 2)
-            for (size_t block = 0; block < N; block += 2 * half)
-                for (size_t i = block; i < block + half; ++i)
-                {
-                    const auto a = v[i];
-                    const auto b = v[i + half];
-                    v[i] = a + b;
-                    v[i + half] = a - b;
-                }
+        butterflies<1> (v);
 
         for (auto& x : v)
             x *= normaliser;

@@ -1,10 +1,11 @@
 // velmora-bench: the real-time cost of the whole processor, per stereo sample frame.
 //
-// Each case processes 512-sample stereo blocks of noise at about -15 dBFS; the figures are
+// Each case processes 512-sample stereo blocks of noise at about -20 dBFS; the figures are
 // ns per stereo frame (CPU time of the processing thread) and the real-time factor
 // (seconds of audio processed per second of CPU).
 
 #include "PluginProcessor.h"
+#include "reverb/ReverbEngineFactory.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -32,6 +33,50 @@ namespace
                 noise.setSample (c, i, 0.3f * (random.nextFloat() - 0.5f));
 
         return noise;
+    }
+
+    /** Fills the counters from the CPU time spent on `frames` stereo frames at `sampleRate`. */
+    void report (benchmark::State& state, double cpuSeconds, double sampleRate)
+    {
+        const auto frames = (double) state.iterations() * blockSize;
+        state.counters["ns_per_frame"] = 1.0e9 * cpuSeconds / frames;
+        state.counters["realtime_x"] = (frames / sampleRate) / cpuSeconds;
+        state.SetItemsProcessed ((int64_t) frames);
+    }
+
+    /** One engine alone, 100 % wet, at its default settings with a 2 s decay. */
+    void engineAtRate (benchmark::State& state)
+    {
+        const auto type = (ReverbType) state.range (0);
+        const auto sampleRate = (double) state.range (1);
+
+        auto engine = ReverbEngineFactory::create (type);
+        engine->prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
+        engine->setSize (0.5f);
+        engine->setDecay (2.0f);
+        engine->setDamping (0.5f);
+
+        constexpr int numSourceBlocks = 64;
+        const auto source = noiseBlocks (numSourceBlocks);
+        juce::AudioBuffer<float> block (2, blockSize);
+        int index = 0;
+        double cpu = 0.0;
+
+        for (auto _ : state)
+        {
+            for (int c = 0; c < 2; ++c)
+                block.copyFrom (c, 0, source, c, (index % numSourceBlocks) * blockSize, blockSize);
+            ++index;
+
+            juce::dsp::AudioBlock<float> view (block);
+            const auto before = threadCpuSeconds();
+            engine->process (view);
+            cpu += threadCpuSeconds() - before;
+            benchmark::DoNotOptimize (block.getReadPointer (0));
+        }
+
+        state.SetLabel (ReverbTypeInfo::names[state.range (0)]);
+        report (state, cpu, sampleRate);
     }
 
     void processorAtRate (benchmark::State& state)
@@ -62,14 +107,16 @@ namespace
             benchmark::DoNotOptimize (block.getReadPointer (0));
         }
 
-        const auto frames = (double) state.iterations() * blockSize;
-        state.counters["ns_per_frame"] = 1.0e9 * cpu / frames;
-        state.counters["realtime_x"] = (frames / sampleRate) / cpu;
-        state.SetItemsProcessed ((int64_t) frames);
+        report (state, cpu, sampleRate);
     }
 }
 
+// The whole plug-in at its default state: four bands of Room.
 BENCHMARK (processorAtRate)->Name ("processor/default_state")->Arg (44100)->Arg (48000)->Arg (96000)
+    ->Unit (benchmark::kMicrosecond)->MinTime (2.0);
+
+// Each engine alone at 48 kHz.
+BENCHMARK (engineAtRate)->Name ("engine")->ArgsProduct ({ { 0 }, { 48000 } })
     ->Unit (benchmark::kMicrosecond)->MinTime (2.0);
 
 int main (int argc, char** argv)

@@ -1,0 +1,115 @@
+// velmora-measure: acoustic figures of the reverb engines, for checking them against their
+// settings. Prints a table of measured RT60 (Schroeder integration of the impulse response,
+// T30 fit) for the given engine types and decay settings.
+//
+// usage: velmora-measure [--rate HZ] [--size S] [--damping D] [--types 0,1,..] [--decays 0.2,0.7,..]
+//                        [--band HZ]   (measure in the octave band around HZ instead of broadband)
+
+#include "DecayAnalysis.h"
+#include "reverb/ReverbEngineFactory.h"
+
+#include <juce_events/juce_events.h>
+
+#include <iostream>
+
+namespace
+{
+    /** The response's energy per sample, optionally in one octave band around bandHz. */
+    double measureRt60 (ReverbType type, double rate, float size, float damping, float decaySeconds, double bandHz)
+    {
+        auto engine = ReverbEngineFactory::create (type);
+        constexpr int block = 512;
+        engine->prepare ({ rate, (juce::uint32) block, 2 });
+        engine->setSize (size);
+        engine->setDecay (decaySeconds);
+        engine->setDamping (damping);
+
+        const auto length = (int) std::ceil ((1.5 * decaySeconds + 0.5) * rate);
+        std::vector<double> energy ((size_t) length);
+        juce::AudioBuffer<float> buffer (2, block);
+
+        std::array<juce::dsp::IIR::Filter<float>, 2> octave;
+        for (auto& filter : octave)
+            filter.coefficients = juce::dsp::IIR::Coefficients<float>::makeBandPass (rate, bandHz > 0 ? bandHz : 1000.0, 1.41);
+
+        for (int start = 0; start < length; start += block)
+        {
+            const auto n = std::min (block, length - start);
+            buffer.setSize (2, n, false, false, true);
+            buffer.clear();
+            if (start == 0)
+                buffer.setSample (0, 0, 1.0f), buffer.setSample (1, 0, 1.0f);
+
+            juce::dsp::AudioBlock<float> view (buffer);
+            engine->process (view);
+
+            for (int i = 0; i < n; ++i)
+            {
+                double sum = 0.0;
+                for (int c = 0; c < 2; ++c)
+                {
+                    auto y = buffer.getSample (c, i);
+                    if (bandHz > 0)
+                        y = octave[(size_t) c].processSample (y);
+                    sum += (double) y * y;
+                }
+                energy[(size_t) (start + i)] = sum;
+            }
+        }
+
+        return DecayAnalysis::rt60 (energy, rate);
+    }
+
+    std::vector<double> numberList (const juce::String& text)
+    {
+        std::vector<double> values;
+        for (const auto& item : juce::StringArray::fromTokens (text, ",", {}))
+            values.push_back (item.getDoubleValue());
+        return values;
+    }
+}
+
+int main (int argc, char* argv[])
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    double rate = 48000.0;
+    float size = 0.5f, damping = 0.5f;
+    double bandHz = 0.0;
+    auto types = numberList ("0,1,2,3,4,5,6,7,8");
+    auto decays = numberList ("0.2,0.5,0.7,2,5");
+
+    for (int i = 1; i + 1 < argc; i += 2)
+    {
+        const juce::String option (argv[i]), value (argv[i + 1]);
+        if (option == "--rate")         rate = value.getDoubleValue();
+        else if (option == "--size")    size = value.getFloatValue();
+        else if (option == "--damping") damping = value.getFloatValue();
+        else if (option == "--types")   types = numberList (value);
+        else if (option == "--decays")  decays = numberList (value);
+        else if (option == "--band")    bandHz = value.getDoubleValue();
+        else
+        {
+            std::cerr << "velmora-measure: unknown option " << option << std::endl;
+            return 1;
+        }
+    }
+
+    std::cout << "RT60 (s) measured at " << rate << " Hz, size " << size << ", damping " << damping
+              << (bandHz > 0 ? ", octave band at " + juce::String (bandHz) + " Hz" : juce::String (", broadband")) << std::endl;
+    std::cout << "type       ";
+    for (auto d : decays)
+        std::cout << juce::String ("set " + juce::String (d, 2)).paddedLeft (' ', 10);
+    std::cout << std::endl;
+
+    for (auto t : types)
+    {
+        const auto type = (ReverbType) (int) t;
+        std::cout << juce::String (ReverbTypeInfo::names[(int) t]).paddedRight (' ', 11);
+        for (auto d : decays)
+            std::cout << juce::String (measureRt60 (type, rate, size, damping, (float) d, bandHz), 3).paddedLeft (' ', 10);
+        std::cout << std::endl;
+    }
+
+    return 0;
+}

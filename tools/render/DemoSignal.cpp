@@ -60,12 +60,15 @@ namespace
             s = random.nextFloat() * 2.0f - 1.0f;
 
         const auto length = (int) (1.6 * fs);
+        const auto fadeLength = (int) (0.2 * fs);   // the string is damped, not cut
         size_t index = 0;
 
         for (int i = 0; i < length && start + i < out.getNumSamples(); ++i)
         {
             const auto next = (index + 1) % loop.size();
-            const auto s = loop[index];
+            const auto remaining = length - i;
+            const auto fade = remaining < fadeLength ? 0.5f - 0.5f * std::cos ((float) pi * (float) remaining / (float) fadeLength) : 1.0f;
+            const auto s = loop[index] * fade;
             loop[index] = 0.996f * 0.5f * (loop[index] + loop[next]);
             index = next;
 

@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 
 #include "FiniteSample.h"
+#include "ParameterState.h"
 #include "StateBlob.h"
 
 namespace
@@ -24,6 +25,10 @@ ReverbPluginAudioProcessor::ReverbPluginAudioProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, nullptr, "PARAMETERS", createParameterLayout())
 {
+    // A folder that cannot be made (permissions) leaves the list with the factory bank only.
+    presetManager.getPresetsDirectory().createDirectory();
+    presetManager.rescanAll();
+
     crossoverParams = { rawValue (apvts, ParamIDs::crossoverFreq1),
                         rawValue (apvts, ParamIDs::crossoverFreq2),
                         rawValue (apvts, ParamIDs::crossoverFreq3) };
@@ -289,7 +294,13 @@ juce::AudioProcessorEditor* ReverbPluginAudioProcessor::createEditor()
 
 void ReverbPluginAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const auto state = apvts.copyState();
+    auto state = apvts.copyState();
+
+    if (! state.isValid())
+        return;
+
+    state.setProperty ("presetName", presetManager.currentName, nullptr);
+    state.setProperty ("presetCategory", presetManager.currentCategory, nullptr);
 
     if (auto xml = state.createXml())
         destData = StateBlob::wrap (*xml);
@@ -299,35 +310,16 @@ void ReverbPluginAudioProcessor::setStateInformation (const void* data, int size
 {
     const auto xml = StateBlob::unwrap (data, sizeInBytes);
 
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
+    if (xml == nullptr || ! ParameterState::restore (apvts, *xml))
         return;
 
-    // The root may be spelled in another case; the live tree keeps its own type.
-    juce::ValueTree restored (apvts.state.getType());
-    restored.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (*xml), nullptr);
+    // The preset the state was saved with shows again, found in the list if it is still there.
+    if (! apvts.state.hasProperty ("presetName"))
+        return;
 
-    // The tree would keep the current value of a parameter the state does not mention; a state
-    // from a build with other parameters must bring those back to their defaults instead.
-    for (auto* parameter : getParameters())
-    {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-        if (ranged == nullptr)
-            continue;
-
-        auto child = restored.getChildWithProperty ("id", ranged->paramID);
-
-        if (! child.isValid())
-        {
-            child = juce::ValueTree ("PARAM");
-            child.setProperty ("id", ranged->paramID, nullptr);
-            restored.appendChild (child, nullptr);
-        }
-
-        if (! child.hasProperty ("value"))
-            child.setProperty ("value", ranged->convertFrom0to1 (ranged->getDefaultValue()), nullptr);
-    }
-
-    apvts.replaceState (restored);
+    presetManager.currentName = apvts.state.getProperty ("presetName").toString();
+    presetManager.currentCategory = apvts.state.getProperty ("presetCategory", juce::String()).toString();
+    presetManager.findCurrentIndex();
 }
 
 //==============================================================================

@@ -6,6 +6,7 @@
 #include "BandChannel.h"
 #include "CrossoverNetwork.h"
 #include "Parameters.h"
+#include "PresetManager.h"
 
 #include <array>
 #include <atomic>
@@ -61,6 +62,7 @@ public:
         output into dest and frees the slot for the next one. False when no block is waiting. */
     bool takeAnalyserBlock (std::array<float, analyserBlockSize>& dest) noexcept;
 
+    PresetManager& getPresetManager() noexcept { return presetManager; }
     double getCurrentSampleRate() const noexcept { return currentSampleRate; }
     const BandChannel& getBand (int band) const noexcept { return bands[(size_t) band]; }
 
@@ -74,6 +76,8 @@ private:
     std::array<float, analyserBlockSize> analyserBlock {};
     int analyserFifoIndex = 0;
     std::atomic<bool> analyserBlockReady { false };
+
+    PresetManager presetManager { apvts };
 
     CrossoverNetwork crossover;
     std::array<BandChannel, numBands> bands;

@@ -113,3 +113,50 @@ TEST (StoredState, LenientReadsThatStillRestore)
     EXPECT_FLOAT_EQ (values.at ("band3.dryWet"), 0.35f);
     EXPECT_EQ (processor.apvts.state.getType().toString(), "PARAMETERS");
 }
+
+TEST (StoredState, PresetNameAndCategoryTravelWithTheState)
+{
+    ReverbPluginAudioProcessor original;
+    original.getPresetManager().loadPresetAtIndex (3);   // Vocals, Lead - Clear Plate
+    original.apvts.getParameter ("band2.decay")->setValueNotifyingHost (0.9f);
+
+    juce::MemoryBlock data;
+    original.getStateInformation (data);
+
+    ReverbPluginAudioProcessor restored;
+    restored.setStateInformation (data.getData(), (int) data.getSize());
+
+    auto& presets = restored.getPresetManager();
+    EXPECT_EQ (presets.currentName, "Lead - Clear Plate");
+    EXPECT_EQ (presets.currentCategory, "Vocals");
+    EXPECT_EQ (presets.currentIndex, 3);
+    EXPECT_EQ (parameterValues (restored), parameterValues (original));
+}
+
+TEST (StoredState, PresetNameRules)
+{
+    struct Case { const char* what; const char* attributes; const char* name; const char* category; int index; };
+    const Case cases[] {
+        { "saved at Init", "presetName=\"Init\" presetCategory=\"\"", "Init", "", 0 },
+        { "a preset that is gone", "presetName=\"Deleted Long Ago\" presetCategory=\"User\"", "Deleted Long Ago", "User", -1 },
+        { "a category that no longer matches", "presetName=\"Lead - Clear Plate\" presetCategory=\"Guitars\"", "Lead - Clear Plate", "Guitars", -1 },
+        { "no category", "presetName=\"Mix - Subtle Depth\"", "Mix - Subtle Depth", "", -1 },
+        { "no preset name: the manager keeps its own", "", "Snare - Dense Plate", "Drums & Percussion", 9 },
+    };
+
+    for (const auto& c : cases)
+    {
+        ReverbPluginAudioProcessor processor;
+        processor.getPresetManager().loadPresetAtIndex (9);
+
+        const auto text = juce::String ("<PARAMETERS ") + c.attributes + "><PARAM id=\"band0.size\" value=\"0.25\"/></PARAMETERS>";
+        const auto data = blob (text, (juce::uint32) text.getNumBytesAsUTF8());
+        processor.setStateInformation (data.getData(), (int) data.getSize());
+
+        auto& presets = processor.getPresetManager();
+        EXPECT_EQ (presets.currentName, c.name) << c.what;
+        EXPECT_EQ (presets.currentCategory, c.category) << c.what;
+        EXPECT_EQ (presets.currentIndex, c.index) << c.what;
+        EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("band0.size")->load(), 0.25f) << c.what;
+    }
+}

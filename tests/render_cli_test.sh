@@ -4,6 +4,7 @@
 set -u
 render="$1"
 work=$(mktemp -d)
+export XDG_CONFIG_HOME="$work/config"   # user presets of its own
 trap 'rm -rf "$work"' EXIT
 failures=0
 
@@ -34,6 +35,21 @@ fi
 
 printf 'not audio at all' >"$work/text.wav"
 
+# Every preset loads and renders; a state saved after a preset brings the same preset back.
+"$render" --list-presets >"$work/presets" || fail "--list-presets failed"
+[ "$(wc -l <"$work/presets")" -ge 33 ] || fail "--list-presets lists $(wc -l <"$work/presets") presets"
+"$render" --write-demo "$work/short.wav" >/dev/null
+while IFS= read -r preset; do
+    rm -f "$work/out.wav"
+    "$render" "$work/short.wav" "$work/out.wav" --preset "$preset" --tail 0.5 >/dev/null 2>"$work/stderr" \
+        || fail "preset '$preset' did not render: $(cat "$work/stderr")"
+    [ -s "$work/out.wav" ] || fail "preset '$preset' wrote nothing"
+done <"$work/presets"
+
+"$render" --preset "Lead - Clear Plate" --set band2.decay=2000 --save-state "$work/state.bin" >/dev/null || fail "--save-state failed"
+"$render" --state "$work/state.bin" --save-state "$work/again.bin" >/dev/null || fail "--state failed"
+cmp -s "$work/state.bin" "$work/again.bin" || fail "a state did not survive --state then --save-state"
+
 expect_refusal "missing input"       "no such file"          "$work/missing.wav" "$work/out.wav"
 expect_refusal "unreadable input"    "not a WAV, AIFF or FLAC" "$work/text.wav" "$work/out.wav"
 expect_refusal "unknown parameter"   "unknown parameter ID 'band9.decay'" "$work/dry.wav" "$work/out.wav" --set band9.decay=100
@@ -45,6 +61,9 @@ expect_refusal "block size zero"     "1 to 65536"            "$work/dry.wav" "$w
 expect_refusal "block size too big"  "1 to 65536"            "$work/dry.wav" "$work/out.wav" --block 65537
 expect_refusal "unknown option"      "unknown option --wet"  "$work/dry.wav" "$work/out.wav" --wet 1
 expect_refusal "missing output"      "usage"                 "$work/dry.wav"
+expect_refusal "unknown preset"      "nearest: 'Vocals/Lead - Clear Plate'" "$work/dry.wav" "$work/out.wav" --preset "Clear Plat"
+expect_refusal "state not a state"   "not a saved plug-in state" "$work/dry.wav" "$work/out.wav" --state "$work/text.wav"
+expect_refusal "state missing"       "cannot read the state file" "$work/dry.wav" "$work/out.wav" --state "$work/nothing.bin"
 
 if [ "$failures" -eq 0 ]; then echo "render command line: all checks passed"; fi
 exit "$failures"

@@ -5,6 +5,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cstdlib>
 #include <iostream>
 
 namespace
@@ -146,6 +147,58 @@ namespace
         plugin.releaseResources();
     }
 
+    void processSilence (juce::AudioPluginInstance& plugin)
+    {
+        // VST3 hands parameter changes to the processor with the audio, so a block must run.
+        juce::AudioBuffer<float> buffer (juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()), 512);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        plugin.processBlock (buffer, midi);
+    }
+
+    /** Random values into every parameter, the state saved, loaded into a second instance:
+        every value must come back. */
+    void checkStateRoundTrip (const juce::String& format, juce::AudioPluginInstance& first, juce::AudioPluginInstance& second)
+    {
+        juce::Random random (2026);
+        const auto& params = first.getParameters();
+
+        for (auto* p : params)
+        {
+            if (p == first.getBypassParameter())
+                continue;
+
+            const auto steps = p->getNumSteps();
+            auto value = random.nextFloat();
+            if (p->isDiscrete() && steps > 1)
+                value = (float) random.nextInt (steps) / (float) (steps - 1);
+            p->setValueNotifyingHost (value);
+        }
+
+        first.prepareToPlay (48000.0, 512);
+        second.prepareToPlay (48000.0, 512);
+        processSilence (first);
+
+        juce::MemoryBlock state;
+        first.getStateInformation (state);
+        check (state.getSize() > 0, format + " saved an empty state");
+
+        second.setStateInformation (state.getData(), (int) state.getSize());
+        processSilence (second);
+
+        // The plug-in keeps each value on its parameter's step grid (0.001 of the range at the
+        // coarsest), which the host's own copy of the value it sent does not know about.
+        int mismatches = 0;
+        for (int i = 0; i < params.size(); ++i)
+        {
+            const auto a = params[i]->getValue(), b = second.getParameters()[i]->getValue();
+            if (std::abs (a - b) > 6.0e-4f && ++mismatches <= 5)
+                check (false, format + " state lost " + params[i]->getName (100) + ": " + juce::String (a) + " came back as " + juce::String (b));
+        }
+
+        check (mismatches == 0, format + " state round trip: " + juce::String (mismatches) + " parameter(s) differ");
+    }
+
     std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormat& format, const juce::String& identifier)
     {
         juce::OwnedArray<juce::PluginDescription> found;
@@ -183,19 +236,36 @@ int main (int argc, char* argv[])
         juce::VST3PluginFormat vst3;
         if (auto plugin = load (vst3, bundle.getFullPathName()))
             exercise ("VST3", *plugin, Published::inOrderSkewed);
+
+        auto first = load (vst3, bundle.getFullPathName());
+        auto second = load (vst3, bundle.getFullPathName());
+        if (first != nullptr && second != nullptr)
+            checkStateRoundTrip ("VST3", *first, *second);
     }
 
     {
-        juce::LV2PluginFormat lv2;
+        // Only the bundle under test: JUCE always searches ~/.lv2 too, where an installed copy
+        // would stand in for the build's, so home is an empty folder while the host scans.
         const juce::File bundle { juce::String (argv[2]) };
+        const juce::TemporaryFile emptyHome;
+        emptyHome.getFile().createDirectory();
+        const auto realHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+        setenv ("HOME", emptyHome.getFile().getFullPathName().toRawUTF8(), 1);
+        juce::LV2PluginFormat lv2;
         check (bundle.getChildFile ("manifest.ttl").existsAsFile(), "the LV2 bundle has no manifest.ttl");
 
         juce::FileSearchPath path;
         path.add (bundle.getParentDirectory());
         lv2.searchPathsForPlugins (path, true, false);
+        setenv ("HOME", realHome.toRawUTF8(), 1);
 
         if (auto plugin = load (lv2, juce::String (argv[3])))
             exercise ("LV2", *plugin, Published::byNameLinear);
+
+        auto first = load (lv2, juce::String (argv[3]));
+        auto second = load (lv2, juce::String (argv[3]));
+        if (first != nullptr && second != nullptr)
+            checkStateRoundTrip ("LV2", *first, *second);
     }
 
     std::cout << (failures == 0 ? "all plug-in formats loaded" : juce::String (failures) + " check(s) failed") << std::endl;

@@ -3,6 +3,7 @@
 #include "DemoSignal.h"
 #include "PluginProcessor.h"
 #include "RenderOptions.h"
+#include "StateBlob.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
@@ -181,10 +182,54 @@ int main (int argc, char* argv[])
     }
 
     ReverbPluginAudioProcessor processor;
+    auto& presets = processor.getPresetManager();
+
+    if (options->listPresets)
+    {
+        for (const auto& entry : presets.entries)
+            std::cout << (entry.category.isEmpty() ? entry.name : entry.category + "/" + entry.name) << std::endl;
+        return 0;
+    }
+
+    if (options->stateFile != juce::File())
+    {
+        juce::MemoryBlock state;
+        if (! options->stateFile.loadFileAsData (state))
+            return failWith ("cannot read the state file " + options->stateFile.getFullPathName());
+
+        if (StateBlob::unwrap (state.getData(), (int) state.getSize()) == nullptr)
+            return failWith (options->stateFile.getFullPathName() + " is not a saved plug-in state");
+
+        processor.setStateInformation (state.getData(), (int) state.getSize());
+    }
+
+    if (options->preset.isNotEmpty())
+        if (auto problem = RenderCommandLine::loadPreset (presets, options->preset); problem.isNotEmpty())
+            return failWith (problem);
 
     for (const auto& setting : options->settings)
         if (auto problem = RenderCommandLine::applySetting (processor, setting); problem.isNotEmpty())
             return failWith (problem);
+
+    auto saveState = [&]() -> juce::String
+    {
+        if (options->saveStateFile == juce::File())
+            return {};
+
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        if (! options->saveStateFile.replaceWithData (state.getData(), state.getSize()))
+            return "cannot write " + options->saveStateFile.getFullPathName();
+
+        std::cout << "saved the state to " << options->saveStateFile.getFullPathName() << std::endl;
+        return {};
+    };
+
+    if (options->rendersNothing())
+    {
+        const auto problem = saveState();
+        return problem.isEmpty() ? 0 : failWith (problem);
+    }
 
     std::optional<Source> source;
 
@@ -199,6 +244,9 @@ int main (int argc, char* argv[])
     const auto rendered = render (processor, *source, options->blockSize, options->tailSeconds);
 
     if (auto problem = writeWav (options->output, rendered, source->sampleRate); problem.isNotEmpty())
+        return failWith (problem);
+
+    if (auto problem = saveState(); problem.isNotEmpty())
         return failWith (problem);
 
     std::cout << "wrote " << options->output.getFullPathName() << " (" << rendered.getNumSamples() << " frames at "

@@ -1,5 +1,7 @@
 #include "RenderOptions.h"
 
+#include <numeric>
+
 namespace
 {
     bool isNumber (const juce::String& text)
@@ -62,13 +64,26 @@ std::optional<RenderOptions> RenderCommandLine::parse (const juce::StringArray& 
         {
             options.demoInput = true;
         }
-        else if (arg == "--block" || arg == "--tail" || arg == "--set" || arg == "--write-demo")
+        else if (arg == "--list-presets")
+        {
+            options.listPresets = true;
+        }
+        else if (arg == "--block" || arg == "--tail" || arg == "--set" || arg == "--write-demo" || arg == "--preset"
+                 || arg == "--state" || arg == "--save-state")
         {
             const auto v = value();
             if (! v)
                 return std::nullopt;
 
-            if (arg == "--set")
+            const auto cwd = juce::File::getCurrentWorkingDirectory();
+
+            if (arg == "--preset")
+                options.preset = *v;
+            else if (arg == "--state")
+                options.stateFile = cwd.getChildFile (*v);
+            else if (arg == "--save-state")
+                options.saveStateFile = cwd.getChildFile (*v);
+            else if (arg == "--set")
             {
                 if (! v->contains ("="))
                 {
@@ -79,7 +94,7 @@ std::optional<RenderOptions> RenderCommandLine::parse (const juce::StringArray& 
             }
             else if (arg == "--write-demo")
             {
-                options.writeDemo = juce::File::getCurrentWorkingDirectory().getChildFile (*v);
+                options.writeDemo = cwd.getChildFile (*v);
             }
             else if (arg == "--block")
             {
@@ -123,6 +138,10 @@ std::optional<RenderOptions> RenderCommandLine::parse (const juce::StringArray& 
     }
 
     const auto expected = options.demoInput ? 1 : 2;
+
+    // Listing presets or saving a state needs no audio.
+    if (positional.isEmpty() && ! options.demoInput && (options.listPresets || options.saveStateFile != juce::File()))
+        return options;
 
     if (positional.size() != expected)
     {
@@ -189,6 +208,92 @@ juce::String RenderCommandLine::applySetting (juce::AudioProcessor& processor, c
     return {};
 }
 
+namespace
+{
+    int editDistance (const juce::String& a, const juce::String& b)
+    {
+        std::vector<int> row ((size_t) b.length() + 1);
+        std::iota (row.begin(), row.end(), 0);
+
+        for (int i = 1; i <= a.length(); ++i)
+        {
+            auto diagonal = row[0];
+            row[0] = i;
+
+            for (int j = 1; j <= b.length(); ++j)
+            {
+                const auto above = row[(size_t) j];
+                const auto same = juce::CharacterFunctions::toLowerCase (a[i - 1]) == juce::CharacterFunctions::toLowerCase (b[j - 1]);
+                row[(size_t) j] = std::min ({ row[(size_t) j] + 1, row[(size_t) j - 1] + 1, diagonal + (same ? 0 : 1) });
+                diagonal = above;
+            }
+        }
+
+        return row.back();
+    }
+
+    /** Length of the longest run of characters the two share, ignoring case. */
+    int longestCommonRun (const juce::String& a, const juce::String& b)
+    {
+        const auto x = a.toLowerCase(), y = b.toLowerCase();
+        std::vector<int> previous ((size_t) y.length() + 1, 0), row (previous.size(), 0);
+        int best = 0;
+
+        for (int i = 1; i <= x.length(); ++i)
+        {
+            for (int j = 1; j <= y.length(); ++j)
+            {
+                row[(size_t) j] = x[i - 1] == y[j - 1] ? previous[(size_t) j - 1] + 1 : 0;
+                best = std::max (best, row[(size_t) j]);
+            }
+            std::swap (previous, row);
+        }
+
+        return best;
+    }
+
+    juce::String fullName (const PresetManager::Entry& entry)
+    {
+        return entry.category.isEmpty() ? entry.name : entry.category + "/" + entry.name;
+    }
+}
+
+juce::String RenderCommandLine::loadPreset (PresetManager& presets, const juce::String& name)
+{
+    const auto wanted = name.trim();
+
+    for (size_t i = 0; i < presets.entries.size(); ++i)
+    {
+        const auto& entry = presets.entries[i];
+        if (entry.name == wanted || fullName (entry) == wanted)
+        {
+            presets.loadPresetAtIndex ((int) i);
+
+            if (presets.currentIndex != (int) i)
+                return "preset '" + fullName (entry) + "' could not be read";
+
+            return {};
+        }
+    }
+
+    // Nearest first: the longest stretch in common with what was typed, then the fewest edits.
+    std::vector<std::tuple<int, int, juce::String>> candidates;
+    for (const auto& entry : presets.entries)
+    {
+        const auto full = fullName (entry);
+        candidates.emplace_back (-longestCommonRun (wanted, full), editDistance (wanted, entry.name), full);
+    }
+
+    std::stable_sort (candidates.begin(), candidates.end(), [] (const auto& a, const auto& b)
+                      { return std::tie (std::get<0> (a), std::get<1> (a)) < std::tie (std::get<0> (b), std::get<1> (b)); });
+
+    juce::StringArray near;
+    for (size_t i = 0; i < std::min<size_t> (3, candidates.size()); ++i)
+        near.add ("'" + std::get<2> (candidates[i]) + "'");
+
+    return "unknown preset '" + wanted + "'; nearest: " + near.joinIntoString (", ") + " (see --list-presets)";
+}
+
 juce::String RenderCommandLine::helpText()
 {
     return R"(velmora-render: render an audio file through Velmora, offline.
@@ -196,6 +301,8 @@ juce::String RenderCommandLine::helpText()
 usage: velmora-render INPUT OUTPUT [options]
        velmora-render --demo OUTPUT [options]
        velmora-render --write-demo FILE
+       velmora-render --list-presets
+       velmora-render [--state FILE] [--preset NAME] [--set ID=VALUE ...] --save-state FILE
 
 INPUT is a WAV, AIFF or FLAC file, mono or stereo; the processor runs at the file's
 sample rate. OUTPUT is written as a stereo 32-bit float WAV file, the input followed
@@ -214,12 +321,17 @@ options:
                       band<b>.size, .damping, .width,    0 to 1
                       band<b>.dryWet
                     e.g. --set band2.decay=1500 --set crossoverFreq1=250 --set band0.reverbType=2
+  --preset NAME     load a factory or user preset first, by name or as "Category/Name"
+  --state FILE      restore a state blob saved by a host (or by --save-state) first
+  --save-state FILE save the plug-in's state after the settings (and the render) to FILE
+  --list-presets    print every preset as Category/Name and exit
   --block N         block size, 1 to 65536 (default 512)
   --tail SECONDS    silence appended so the reverb rings out (default 15, the plug-in's tail)
   --demo            use the built-in demo phrase (drums and a plucked line) as the input
   --write-demo FILE write the dry demo phrase to FILE and exit
   --help            this text
 
+The settings apply in this order: --state, then --preset, then every --set.
 Errors are reported on one line and no output file is written.
 )";
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PresetManager.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <optional>
@@ -13,7 +15,14 @@ struct RenderOptions
     int blockSize = 512;
     double tailSeconds = 15.0;
     juce::StringArray settings;    // "id=value", in the order given
+    juce::String preset;           // --preset NAME or "Category/Name"
+    juce::File stateFile;          // --state FILE: a blob saved by a host
+    juce::File saveStateFile;      // --save-state FILE
+    bool listPresets = false;
     bool help = false;
+
+    /** Nothing to render: only list presets or save a state. */
+    bool rendersNothing() const { return input == juce::File() && ! demoInput; }
 };
 
 namespace RenderCommandLine
@@ -24,6 +33,10 @@ namespace RenderCommandLine
     /** Sets "id=value" (value in the parameter's own unit) on the processor's parameters.
         Returns an empty string, or the one-line reason the setting was refused. */
     juce::String applySetting (juce::AudioProcessor& processor, const juce::String& setting);
+
+    /** Loads the preset called `name` ("Name" or "Category/Name"; the first match in list order).
+        Returns an empty string, or the one-line reason with the nearest names. */
+    juce::String loadPreset (PresetManager& presets, const juce::String& name);
 
     juce::String helpText();
 }

@@ -8,6 +8,7 @@ packages=(
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev libxinerama-dev
     libxrandr-dev libxcursor-dev libgl-dev libpng-dev libjpeg-dev zlib1g-dev libflac-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    clang libclang-rt-14-dev         # libFuzzer and the sanitizers
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "PresetManager.h"
 
 #include "ParameterState.h"
+#include "Utf8Text.h"
 
 #include <PresetData.h>
 
@@ -112,8 +113,19 @@ void PresetManager::loadPresetAtIndex (int index)
     }
     else
     {
-        const auto text = entry.isFactory ? entry.xmlText : entry.file.loadFileAsString();
-        const auto document = juce::XmlDocument::parse (text);
+        std::unique_ptr<juce::XmlElement> document;
+
+        if (entry.isFactory)
+        {
+            document = juce::XmlDocument::parse (entry.xmlText);
+        }
+        else
+        {
+            juce::MemoryBlock bytes;
+            if (entry.file.loadFileAsData (bytes))
+                if (const auto text = validUtf8Text (bytes.getData(), bytes.getSize()))
+                    document = juce::XmlDocument::parse (*text);
+        }
 
         // A foreign or damaged document is refused: handing it to the tree would reset every
         // parameter to its default.

@@ -1,4 +1,5 @@
 #include "StateBlob.h"
+#include "Utf8Text.h"
 
 namespace
 {
@@ -34,7 +35,7 @@ std::unique_ptr<juce::XmlElement> StateBlob::unwrap (const void* data, int sizeI
 
     const auto available = (juce::uint64) (sizeInBytes - 8);
     const auto length = (size_t) juce::jmin (storedLength, available);
-    const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + 8, (int) length);
+    const auto text = validUtf8Text (static_cast<const char*> (data) + 8, length);
 
-    return juce::XmlDocument::parse (text);
+    return text ? juce::XmlDocument::parse (*text) : nullptr;
 }

@@ -159,7 +159,15 @@ TEST (PresetManager, UnusableEntriesChangeNothing)
 {
     // A file deleted after the scan, a file that is not XML, and a foreign XML document.
     UserFolderFixture f ({ { "Gone.xml", userPreset }, { "Garbage.xml", "{ this is not xml" },
-                           { "Foreign.xml", "<svg><PARAM id=\"band1.decay\" value=\"3300\"/></svg>" } });
+                           { "Foreign.xml", "<svg><PARAM id=\"band1.decay\" value=\"3300\"/></svg>" },
+                           { "Broken.xml", userPreset } });
+    {
+        // Bytes that are not UTF-8 in the middle of an otherwise good preset.
+        juce::MemoryBlock bytes;
+        f.folder.getChildFile ("Broken.xml").loadFileAsData (bytes);
+        std::memset (static_cast<char*> (bytes.getData()) + 20, 0xff, 12);
+        f.folder.getChildFile ("Broken.xml").replaceWithData (bytes.getData(), bytes.getSize());
+    }
     auto& presets = f.presets();
     presets.loadPresetAtIndex (7);
     f.randomise (6);
@@ -167,7 +175,7 @@ TEST (PresetManager, UnusableEntriesChangeNothing)
 
     f.folder.getChildFile ("Gone.xml").deleteFile();
 
-    for (auto* name : { "Gone", "Garbage", "Foreign" })
+    for (auto* name : { "Gone", "Garbage", "Foreign", "Broken" })
     {
         presets.loadPresetAtIndex (indexOf (presets, "User", name));
         EXPECT_EQ (f.values(), before) << name;

@@ -23,6 +23,12 @@ public:
     virtual ReverbType getType() const = 0;
 };
 
+/** A setting limited to [low, high]; NaN, which compares false with everything, becomes low. */
+inline float clampSetting (float value, float low, float high) noexcept
+{
+    return value >= low ? (value <= high ? value : high) : low;
+}
+
 /** The engines' safety clipper: transparent up to |x| = 2, then a tanh knee towards 3;
     NaN and infinities become silence. */
 inline float softClip2 (float x) noexcept

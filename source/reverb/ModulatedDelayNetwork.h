@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Damping.h"
 #include "HermiteDelayLine.h"
 #include "IReverbEngine.h"
 #include "Primes.h"
@@ -93,23 +94,19 @@ public:
 
     void setSize (float newSize)
     {
-        size = juce::jlimit (0.0f, 1.0f, newSize);
+        size = clampSetting (newSize, 0.0f, 1.0f);
         updateTargetDelays();
     }
 
     void setDecay (float newDecaySeconds)
     {
-        decaySeconds = juce::jlimit (0.05f, 10.0f, newDecaySeconds);
+        decaySeconds = clampSetting (newDecaySeconds, 0.05f, 10.0f);
         updateFeedbackGains();
     }
 
     void setDamping (float damping)
     {
-        auto f = damping > 0.0f ? design.dampingMaxHz - (design.dampingMaxHz - design.dampingMinHz) * std::min (damping, 1.0f)
-                                : design.dampingMaxHz;
-        f = std::min (f, 0.49f * (float) sampleRate);
-        f = std::max (f, 20.0f);
-        a = (float) std::exp (-juce::MathConstants<double>::twoPi * (double) f / sampleRate);
+        a = dampingCoefficient (damping, design.dampingMaxHz, design.dampingMinHz, sampleRate);
     }
 
     /** One stereo sample through the network; mid = (L + R) / 2, side = (L - R) / 2. */

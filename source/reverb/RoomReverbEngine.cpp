@@ -26,7 +26,7 @@ namespace
     constexpr float outputLevel = 0.25f;
 }
 
-RoomReverbEngine::RoomReverbEngine() : network (roomDesign), early (roomEarly) {}
+RoomReverbEngine::RoomReverbEngine() : NetworkReverbEngine (roomDesign), early (roomEarly) {}
 
 void RoomReverbEngine::prepare (const juce::dsp::ProcessSpec& spec)
 {
@@ -43,22 +43,11 @@ void RoomReverbEngine::reset()
 
 void RoomReverbEngine::process (juce::dsp::AudioBlock<float>& block)
 {
-    const auto n = block.getNumSamples();
-    auto* left = block.getChannelPointer (0);
-    auto* right = block.getNumChannels() > 1 ? block.getChannelPointer (1) : nullptr;
-
-    for (size_t i = 0; i < n; ++i)
+    processStereo (block, [this] (float l, float r)
     {
-        const auto l = left[i];
-        const auto r = right != nullptr ? right[i] : l;
-        const auto mid = (l + r) * 0.5f;
-        const auto side = (l - r) * 0.5f;
-
-        const auto er = early.process (mid);
-        const auto net = network.processSample (mid, side);
-
-        left[i] = softClip2 (outputLevel * (earlyLevel * er.left + net.left));
-        if (right != nullptr)
-            right[i] = softClip2 (outputLevel * (earlyLevel * er.right + net.right));
-    }
+        const auto er = early.process (mid (l, r));
+        const auto net = network.processSample (mid (l, r), side (l, r));
+        return StereoSample { softClip2 (outputLevel * (earlyLevel * er.left + net.left)),
+                              softClip2 (outputLevel * (earlyLevel * er.right + net.right)) };
+    });
 }

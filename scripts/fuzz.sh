@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (address and undefined-behaviour sanitizers on),
+# replays the inputs kept in tests/fuzz/regressions, then runs each target for a bounded time:
+# stored-state blobs and preset files. A new failing input is left in build-fuzz/crashes; keep
+# it under tests/fuzz/regressions once it is mended.
+#   scripts/fuzz.sh [SECONDS_PER_TARGET]   (default 60)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="${VELMORA_FUZZ_BUILD_DIR:-$root/build-fuzz}"
+seconds="${1:-60}"
+
+"$root/scripts/setup.sh"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+      -DVELMORA_FUZZ=ON >/dev/null
+cmake --build "$build" -j"$(nproc)" --target velmora-fuzz-state velmora-fuzz-preset
+
+failed=0
+for target in state preset; do
+    corpus="$build/corpus/$target"
+    crashes="$build/crashes/$target"
+    mkdir -p "$corpus" "$crashes"
+    seeds="$root/tests/fuzz/corpus/$target"
+    regressions=("$root/tests/fuzz/regressions/$target"/*)
+
+    # Every input that ever broke a target is replayed first.
+    if [ -e "${regressions[0]}" ] && ! "$build/tests/fuzz/velmora-fuzz-$target" "${regressions[@]}" >"$build/replay-$target.log" 2>&1; then
+        failed=1
+        echo "fuzz $target: a kept regression input fails again"
+        tail -40 "$build/replay-$target.log"
+        continue
+    fi
+
+    echo "fuzzing $target for ${seconds}s"
+    if ! "$build/tests/fuzz/velmora-fuzz-$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
+            -artifact_prefix="$crashes/" -print_final_stats=1 "$corpus" "$seeds" >"$build/fuzz-$target.log" 2>&1; then
+        failed=1
+        echo "fuzz $target: FAILED, input kept in $crashes"
+        tail -40 "$build/fuzz-$target.log"
+    else
+        runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$build/fuzz-$target.log" | grep -o '[0-9]*$' || echo "?")
+        echo "fuzz $target: no failure in $runs inputs"
+    fi
+done
+
+exit "$failed"

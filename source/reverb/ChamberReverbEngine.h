@@ -1,0 +1,40 @@
+#pragma once
+
+#include "EarlyReflections.h"
+#include "NetworkReverbEngine.h"
+#include "PresenceFilter.h"
+
+/** A mid-sized, slightly forward room: 8 lines of 11.3 to 36.7 ms with a DC-blocking high-pass
+    inside each, strong 30 ms early reflections and a +1 dB presence peak at 1.1 kHz. */
+class ChamberReverbEngine : public NetworkReverbEngine<8>
+{
+public:
+    ChamberReverbEngine();
+
+    void prepare (const juce::dsp::ProcessSpec& spec) override;
+    void reset() override;
+    void process (juce::dsp::AudioBlock<float>& block) override;
+    ReverbType getType() const override { return ReverbType::Chamber; }
+
+private:
+    /** The 20 Hz high-pass each line's damped signal passes before its decay gain. */
+    struct LineDcBlocker
+    {
+        float operator() (int j, float s) noexcept
+        {
+            const auto k = (size_t) j;
+            const auto u = gain * (s - previousIn[k]) + c * previousOut[k];
+            previousIn[k] = s;
+            previousOut[k] = u;
+            return u;
+        }
+
+        float c = 0.0f, gain = 1.0f;
+        std::array<float, 8> previousIn {}, previousOut {};
+    };
+
+    EarlyReflections early;
+    LineDcBlocker dcBlocker;
+    PresenceFilter presence;
+    double sampleRate = 44100.0;
+};

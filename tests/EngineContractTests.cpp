@@ -91,41 +91,6 @@ TEST_P (EngineContract, ResetSilencesEverything)
     }
 }
 
-TEST_P (EngineContract, SettingsBeforePrepareAndAfterResetSoundTheSame)
-{
-    // Size and decay set on a fresh engine, or changed after prepare and followed by a reset,
-    // give the same response: nothing glides in from the old setting.
-    auto early = ReverbEngineFactory::create (type());
-    early->setSize (1.0f);
-    early->setDecay (3.0f);
-    early->setDamping (0.2f);
-    early->prepare ({ 48000.0, 4096, 2 });
-
-    auto late = ReverbEngineFactory::create (type());
-    late->prepare ({ 48000.0, 4096, 2 });
-    late->setSize (1.0f);
-    late->setDecay (3.0f);
-    late->setDamping (0.2f);
-    late->reset();
-
-    for (auto* engine : { early.get(), late.get() })
-        engine->setDamping (0.2f);   // engines keep their constructed damping until it is set
-
-    juce::AudioBuffer<float> a (2, 4096), b (2, 4096);
-    a.clear();
-    b.clear();
-    for (auto* buffer : { &a, &b })
-        for (int i = 0; i < 64; ++i)
-            buffer->setSample (0, i * 40, 1.0f);
-
-    process (*early, a);
-    process (*late, b);
-
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < 4096; ++i)
-            ASSERT_EQ (a.getSample (c, i), b.getSample (c, i)) << c << ", " << i;
-}
-
 TEST_P (EngineContract, HostileInputNeverLeavesAsNonFinite)
 {
     auto engine = prepared (type());

@@ -269,3 +269,36 @@ TEST (PlateEngine, StableAtEveryRate)
         EXPECT_GT (afterSecondHit, 1.0e-3) << "the plate still answers at " << rate << " Hz";
     }
 }
+
+TEST (NetworkCore, ResetSnapsTheDelaysToTheirTargets)
+{
+    // After a reset the first sample reads at the targets: nothing glides in from the old Size.
+    auto hall = prepared<HallReverbEngine>();
+    auto plate = std::make_unique<PlateReverbEngine>();
+    plate->prepare ({ 48000.0, 512, 2 });
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    auto run = [&] (IReverbEngine& engine, int samples)
+    {
+        buffer.setSize (2, samples, false, false, true);
+        for (int c = 0; c < 2; ++c)
+            std::copy_n (testsignals::noise (samples, c).begin(), samples, buffer.getWritePointer (c));
+        juce::dsp::AudioBlock<float> view (buffer);
+        engine.process (view);
+    };
+
+    for (IReverbEngine* engine : { (IReverbEngine*) hall.get(), (IReverbEngine*) plate.get() })
+    {
+        engine->setSize (0.0f);
+        run (*engine, 512);
+        engine->setSize (1.0f);
+        engine->reset();
+        run (*engine, 1);
+    }
+
+    for (int j = 0; j < 8; ++j)
+        EXPECT_EQ (hall->getNetwork().getCurrentDelay (j), hall->getNetwork().getTargetDelay (j));
+
+    for (int t = 0; t < 2; ++t)
+        EXPECT_EQ (plate->getCurrentDelay (t), plate->getTargetDelay (t));
+}

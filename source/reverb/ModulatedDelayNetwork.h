@@ -109,9 +109,35 @@ public:
         a = dampingCoefficient (damping, design.dampingMaxHz, design.dampingMinHz, sampleRate);
     }
 
-    /** One stereo sample through the network; mid = (L + R) / 2, side = (L - R) / 2. */
+    /** One stereo sample through the network; mid = (L + R) / 2, side = (L - R) / 2. Each line's
+        feedback is damped, passed to `insert` (line index, value) -> value, given its two-band
+        decay gain and clipped. */
     template <typename Insert = NoLineInsert>
     Output processSample (float mid, float side, Insert&& insert = {}) noexcept
+    {
+        return processSampleWith (mid, side, [this, &insert] (const std::array<float, N>& y, float householder)
+        {
+            std::array<float, N> v;
+
+            for (size_t j = 0; j < N; ++j)
+            {
+                const auto f = (y[(j + 3) % N] - householder) * sign[j];
+                dampingState[j] = a * dampingState[j] + (1.0f - a) * f;
+
+                const auto s = insert ((int) j, dampingState[j]);
+                lowState[j] += ((double) s - lowState[j]) * c180;
+                v[j] = softClip2 ((float) ((double) gainDirect[j] * (double) s + (double) gainLow[j] * lowState[j]));
+            }
+
+            return v;
+        });
+    }
+
+    /** The same sample with an engine's own line stage: `stage` (the N line reads y, the
+        Householder term) returns the N values to write back, to which the diffuser's outputs are
+        added. Reads, glides, modulation, writes and the output sums stay the core's. */
+    template <typename Stage>
+    Output processSampleWith (float mid, float side, Stage&& stage) noexcept
     {
         if (! delaysInitialised)
         {
@@ -139,19 +165,10 @@ public:
             total += y[j];
         }
 
-        const auto householder = (2.0f / (float) N) * total;
+        const auto v = stage (y, (2.0f / (float) N) * total);
 
         for (size_t j = 0; j < N; ++j)
-        {
-            const auto f = (y[(j + 3) % N] - householder) * sign[j];
-            dampingState[j] = a * dampingState[j] + (1.0f - a) * f;
-
-            const auto s = insert ((int) j, dampingState[j]);
-            lowState[j] += ((double) s - lowState[j]) * c180;
-            const auto v = softClip2 ((float) ((double) gainDirect[j] * (double) s + (double) gainLow[j] * lowState[j]));
-
-            lines[j].write (v + diff[j]);
-        }
+            lines[j].write (v[j] + diff[j]);
 
         Output out { 0.0f, 0.0f };
 
@@ -166,10 +183,13 @@ public:
 
     // What the setters computed, for the engines' tests and measurements.
     float getTargetDelay (int j) const      { return target[(size_t) j]; }
+    float getCurrentDelay (int j) const     { return current[(size_t) j]; }
+    float getLineSign (int j) const         { return sign[(size_t) j]; }
     float getBaseDelay (int j) const        { return base[(size_t) j]; }
     float getGainDirect (int j) const       { return gainDirect[(size_t) j]; }
     float getGainLow (int j) const          { return gainLow[(size_t) j]; }
     float getDampingCoefficient() const     { return a; }
+    float getSize() const                   { return size; }
     int getLineLength (int j) const         { return (int) lines[(size_t) j].buffer.size(); }
     double getSampleRate() const            { return sampleRate; }
 

@@ -24,6 +24,7 @@ public:
     ReverbType getType() const override { return ReverbType::Plate; }
 
     float getTargetDelay (int tank) const noexcept { return targets[(size_t) tank]; }
+    float getCurrentDelay (int tank) const noexcept { return tanks[(size_t) tank].current; }
     float getGain (int tank) const noexcept        { return gains[(size_t) tank]; }
     float getDampingCoefficient() const noexcept   { return a; }
 

@@ -3,26 +3,28 @@
 #include "AmbienceReverbEngine.h"
 #include "ChamberReverbEngine.h"
 #include "HallReverbEngine.h"
+#include "GatedReverbEngine.h"
 #include "PlateReverbEngine.h"
+#include "ReverseReverbEngine.h"
+#include "ShimmerReverbEngine.h"
+#include "SpringReverbEngine.h"
 #include "RoomReverbEngine.h"
 
 std::unique_ptr<IReverbEngine> ReverbEngineFactory::create (ReverbType type)
 {
     switch (type)
     {
+        case ReverbType::Room:     break;
         case ReverbType::Hall:     return std::make_unique<HallReverbEngine>();
-        case ReverbType::Chamber:  return std::make_unique<ChamberReverbEngine>();
-        case ReverbType::Ambience: return std::make_unique<AmbienceReverbEngine>();
         case ReverbType::Plate:    return std::make_unique<PlateReverbEngine>();
-
-        // The other algorithms join here as they are written; until then they play as a Room.
-        case ReverbType::Room:
-        case ReverbType::Spring:
-        case ReverbType::Shimmer:
-        case ReverbType::Reverse:
-        case ReverbType::Gated:
-            break;
+        case ReverbType::Chamber:  return std::make_unique<ChamberReverbEngine>();
+        case ReverbType::Spring:   return std::make_unique<SpringReverbEngine>();
+        case ReverbType::Ambience: return std::make_unique<AmbienceReverbEngine>();
+        case ReverbType::Shimmer:  return std::make_unique<ShimmerReverbEngine>();
+        case ReverbType::Reverse:  return std::make_unique<ReverseReverbEngine>();
+        case ReverbType::Gated:    return std::make_unique<GatedReverbEngine>();
     }
 
+    // Room, and anything that is not a known type.
     return std::make_unique<RoomReverbEngine>();
 }

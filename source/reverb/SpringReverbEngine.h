@@ -1,0 +1,44 @@
+#pragma once
+
+#include "DiffuserAllpass.h"
+#include "IReverbEngine.h"
+
+/** Two springs, one per channel: five dispersion all-passes (the chirped, dripping onset) and a
+    recirculating delay whose feedback is band-limited, damped, softly saturated and slowly
+    wobbling in length. Left and right never mix. */
+class SpringReverbEngine : public IReverbEngine
+{
+public:
+    void prepare (const juce::dsp::ProcessSpec& spec) override;
+    void reset() override;
+    void process (juce::dsp::AudioBlock<float>& block) override;
+    void setSize (float size) override;
+    void setDecay (float decaySeconds) override;
+    void setDamping (float damping) override;
+    ReverbType getType() const override { return ReverbType::Spring; }
+
+    struct SpringLoop
+    {
+        std::array<DiffuserAllpass, 5> dispersion;
+        juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> line;
+        float lowState = 0.0f, bandState = 0.0f, dampState = 0.0f;
+        float nominalLength = 0.0f, length = 0.0f;
+        float phase = 0.0f, phaseStep = 0.0f;
+    };
+
+    const SpringLoop& getLoop (int channel) const noexcept { return channel == 0 ? left : right; }
+    float getGain (int channel) const noexcept             { return channel == 0 ? gainL : gainR; }
+    float getDampingCoefficient() const noexcept           { return a; }
+
+private:
+    void prepareLoop (SpringLoop& loop, const juce::dsp::ProcessSpec& spec, const float* dispersionMs,
+                      float lengthMs, float startPhase, float rateHz);
+    float processLoopSample (SpringLoop& loop, float input, float gain) noexcept;
+    void updateGains();
+
+    SpringLoop left, right;
+    double sampleRate = 44100.0;
+    float size = 0.5f, decaySeconds = 1.0f;
+    float gainL = 0.0f, gainR = 0.0f, a = 0.3f;
+    float cLow = 0.0f, cHigh = 0.0f;
+};

@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang (address and undefined-behaviour sanitizers on),
+# Builds the libFuzzer targets in the clang address-sanitizer build (with undefined behaviour),
 # replays the inputs kept in tests/fuzz/regressions, then runs each target for a bounded time:
-# stored-state blobs and preset files. A new failing input is left in build-fuzz/crashes; keep
-# it under tests/fuzz/regressions once it is mended.
+# stored-state blobs and preset files. A new failing input is left in build-asan/crashes; keep
+# it under tests/fuzz/regressions once it is mended. The same build runs the unit tests under the
+# sanitizers (scripts/sanitize.sh).
 #   scripts/fuzz.sh [SECONDS_PER_TARGET]   (default 60)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build="${VELMORA_FUZZ_BUILD_DIR:-$root/build-fuzz}"
+build="${VELMORA_ASAN_BUILD_DIR:-$root/build-asan}"
 seconds="${1:-60}"
 
 "$root/scripts/setup.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-      -DVELMORA_FUZZ=ON >/dev/null
+      -DVELMORA_SANITIZE=address >/dev/null
 cmake --build "$build" -j"$(nproc)" --target velmora-fuzz-state velmora-fuzz-preset
 
 failed=0

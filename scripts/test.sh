@@ -7,8 +7,9 @@ build="${VELMORA_BUILD_DIR:-$root/build}"
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh"
 
-# Fuzzing first, bounded, so the test runner's summary is the last word.
+# Fuzzing and the sanitizer runs first, bounded, so the test runner's summary is the last word.
 "$root/scripts/fuzz.sh" "${VELMORA_FUZZ_SECONDS:-45}"
+"$root/scripts/sanitize.sh" all
 
 cd "$build"
 ctest --output-on-failure -j"$(nproc)"

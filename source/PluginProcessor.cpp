@@ -191,8 +191,8 @@ void ReverbPluginAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer)
     for (auto& bandBuffer : bandBuffers)
         bandBuffer.setSize (numChannels, n, false, false, true);
 
-    // Split. A non-finite host sample is replaced by silence here, before it can poison the
-    // filter states for the rest of the session.
+    // Split. A non-finite host sample is replaced by silence here, and an absurdly large one held
+    // to a bound, before it can poison the filter states for the rest of the session.
     for (int c = 0; c < numChannels; ++c)
     {
         const auto* in = buffer.getReadPointer (c);
@@ -208,7 +208,7 @@ void ReverbPluginAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer)
                                                crossoverRamps[2][(size_t) i]);
 
             float out[numBands];
-            crossover.processSample (c, finiteOrZero (in[i]), out);
+            crossover.processSample (c, boundedInput (in[i]), out);
 
             for (size_t b = 0; b < numBands; ++b)
                 bandOut[b][i] = out[b];

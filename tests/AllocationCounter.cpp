@@ -2,6 +2,15 @@
 
 #include <new>
 
+#if VELMORA_SANITIZED
+
+bool ScopedAllocationCounter::available() { return false; }
+ScopedAllocationCounter::ScopedAllocationCounter() = default;
+ScopedAllocationCounter::~ScopedAllocationCounter() = default;
+std::size_t ScopedAllocationCounter::count() const { return 0; }
+
+#else
+
 // Both doors to the heap are watched: the global operator new, and the C allocation functions
 // that JUCE's HeapBlock (and so AudioBuffer) uses. Each forwards to glibc's own allocator.
 extern "C"
@@ -37,6 +46,7 @@ namespace
     }
 }
 
+bool ScopedAllocationCounter::available()           { return true; }
 ScopedAllocationCounter::ScopedAllocationCounter()  { allocations = 0; counting = true; }
 ScopedAllocationCounter::~ScopedAllocationCounter() { counting = false; }
 std::size_t ScopedAllocationCounter::count() const  { return allocations; }
@@ -72,3 +82,5 @@ void operator delete (void* p, std::align_val_t) noexcept                { __lib
 void operator delete[] (void* p, std::align_val_t) noexcept              { __libc_free (p); }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept   { __libc_free (p); }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { __libc_free (p); }
+
+#endif

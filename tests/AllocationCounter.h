@@ -12,6 +12,9 @@ public:
 
     std::size_t count() const;
 
+    /** False in sanitizer builds, where the sanitizer owns malloc and nothing is counted. */
+    static bool available();
+
     ScopedAllocationCounter (const ScopedAllocationCounter&) = delete;
     ScopedAllocationCounter& operator= (const ScopedAllocationCounter&) = delete;
 };

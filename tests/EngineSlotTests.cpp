@@ -153,10 +153,10 @@ TEST (EngineSlot, EqualPowerCrossfadeAndResetOfTheOutgoingEngine)
     ramp.setTargetValue (1.0f);
 
     ASSERT_EQ ((int) outgoingGain.size(), 2400);
-    for (int i = 0; i < 2400; ++i)
+    for (int i = 0; i < 2399; ++i)
         ASSERT_FLOAT_EQ (outgoingGain[(size_t) i], std::cos (ramp.getNextValue() * 1.5707964f)) << i;
 
-    EXPECT_EQ (outgoingGain.back(), std::cos (1.5707964f));
+    EXPECT_EQ (outgoingGain.back(), 0.0f) << "at the end of the ramp the outgoing engine is out exactly";
     EXPECT_EQ (f.engine (0).resets, 1) << "the engine left behind is reset when the fade ends";
     EXPECT_EQ (f.engine (2).resets, 0);
 

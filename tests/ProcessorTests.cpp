@@ -324,6 +324,9 @@ TEST (Processor, BypassPassesTheInput)
 
 TEST (Processor, AudioPathDoesNotAllocate)
 {
+    if (! ScopedAllocationCounter::available())
+        GTEST_SKIP() << "allocations are not counted in sanitizer builds";
+
     for (auto channels : { 1, 2 })
     {
         ProcessorFixture fixture (48000.0, 512, channels);

@@ -117,9 +117,9 @@ void ReverbEngineSlot::process (juce::dsp::AudioBlock<float>& block, float typeV
     for (int i = 0; i < n; ++i)
         rampValues[(size_t) i] = crossfade.getNextValue();
 
-    juce::dsp::AudioBlock<float> outgoing (scratchA), incoming (scratchB);
-    engines[(size_t) activeIndex]->process (outgoing);
-    engines[(size_t) targetIndex]->process (incoming);
+    juce::dsp::AudioBlock<float> outgoingBlock (scratchA), incomingBlock (scratchB);
+    engines[(size_t) activeIndex]->process (outgoingBlock);
+    engines[(size_t) targetIndex]->process (incomingBlock);
 
     for (int c = 0; c < channels; ++c)
     {
@@ -129,8 +129,11 @@ void ReverbEngineSlot::process (juce::dsp::AudioBlock<float>& block, float typeV
 
         for (int i = 0; i < n; ++i)
         {
-            const auto r = rampValues[(size_t) i] * halfPi;
-            out[i] = std::cos (r) * a[i] + std::sin (r) * b[i];
+            // Once the ramp is done the outgoing engine is out exactly (cos of the float pi/2 is
+            // not quite 0), so where in its block a fade ends cannot change the output.
+            const auto r = rampValues[(size_t) i];
+            const auto outgoing = r < 1.0f ? std::cos (r * halfPi) : 0.0f;
+            out[i] = outgoing * a[i] + std::sin (r * halfPi) * b[i];
         }
     }
 

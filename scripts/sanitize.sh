@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Runs the unit tests under the sanitizers, built with clang:
+#   address: AddressSanitizer and UndefinedBehaviorSanitizer, the whole suite;
+#   thread:  ThreadSanitizer, the tests where threads meet (automation, state, analyser).
+#   scripts/sanitize.sh [address|thread|all]   (default all)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+which="${1:-all}"
+
+"$root/scripts/setup.sh"
+
+run() {
+    local kind="$1" build="$2" filter="$3"
+    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+          -DVELMORA_SANITIZE="$kind" >/dev/null
+    cmake --build "$build" -j"$(nproc)" --target velmora-tests
+    echo "unit tests under the $kind sanitizer"
+    "$build/tests/velmora-tests" --gtest_brief=1 --gtest_filter="$filter"
+}
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+
+if [ "$which" = address ] || [ "$which" = all ]; then
+    run address "${VELMORA_ASAN_BUILD_DIR:-$root/build-asan}" "*"
+fi
+
+if [ "$which" = thread ] || [ "$which" = all ]; then
+    run thread "${VELMORA_TSAN_BUILD_DIR:-$root/build-tsan}" "Threading*:Processor*:Reliability.OutputDoesNotDepend*"
+fi

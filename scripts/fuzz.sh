@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets in the clang address-sanitizer build (with undefined behaviour),
 # replays the inputs kept in tests/fuzz/regressions, then runs each target for a bounded time:
-# stored-state blobs and preset files. A new failing input is left in build-asan/crashes; keep
+# stored-state blobs, preset files and text typed into the value-entry field. A new failing input is left in build-asan/crashes; keep
 # it under tests/fuzz/regressions once it is mended. The same build runs the unit tests under the
 # sanitizers (scripts/sanitize.sh).
 #   scripts/fuzz.sh [SECONDS_PER_TARGET]   (default 60)
@@ -13,10 +13,10 @@ seconds="${1:-60}"
 "$root/scripts/setup.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
       -DVELMORA_SANITIZE=address >/dev/null
-cmake --build "$build" -j"$(nproc)" --target velmora-fuzz-state velmora-fuzz-preset
+cmake --build "$build" -j"$(nproc)" --target velmora-fuzz-state velmora-fuzz-preset velmora-fuzz-valuetext
 
 failed=0
-for target in state preset; do
+for target in state preset valuetext; do
     corpus="$build/corpus/$target"
     crashes="$build/crashes/$target"
     mkdir -p "$corpus" "$crashes"

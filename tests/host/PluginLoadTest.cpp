@@ -6,6 +6,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdlib>
+#include <unistd.h>
 #include <iostream>
 
 namespace
@@ -199,6 +200,52 @@ namespace
         check (mismatches == 0, format + " state round trip: " + juce::String (mismatches) + " parameter(s) differ");
     }
 
+    /** Resident memory of this process in MB, from /proc. */
+    double residentMegabytes()
+    {
+        const auto fields = juce::StringArray::fromTokens (juce::File ("/proc/self/statm").loadFileAsString(), true);
+        return fields[1].getDoubleValue() * (double) sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormat& format, const juce::String& identifier);
+
+    /** A hundred instances in a row, as a session that opens and closes tracks: each processes a
+        second of audio; memory must not grow with the count. */
+    void checkRepeatedInstances (const juce::String& format, juce::AudioPluginFormat& pluginFormat, const juce::String& identifier)
+    {
+        double afterTen = 0.0;
+
+        for (int n = 1; n <= 100; ++n)
+        {
+            auto plugin = load (pluginFormat, identifier);
+            if (plugin == nullptr)
+                return;
+
+            plugin->prepareToPlay (48000.0, 512);
+            juce::AudioBuffer<float> buffer (juce::jmax (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels()), 512);
+            juce::MidiBuffer midi;
+            juce::Random random (n);
+
+            for (int block = 0; block < 94; ++block)
+            {
+                for (int c = 0; c < buffer.getNumChannels(); ++c)
+                    for (int i = 0; i < 512; ++i)
+                        buffer.setSample (c, i, 0.2f * (random.nextFloat() - 0.5f));
+                plugin->processBlock (buffer, midi);
+            }
+
+            plugin->releaseResources();
+            plugin.reset();
+
+            if (n == 10)
+                afterTen = residentMegabytes();
+        }
+
+        const auto growth = residentMegabytes() - afterTen;
+        std::cout << format << ": 100 instances, memory grew " << juce::String (growth, 1) << " MB after the tenth" << std::endl;
+        check (growth < 40.0, format + " memory grew " + juce::String (growth, 1) + " MB over 90 instances");
+    }
+
     std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormat& format, const juce::String& identifier)
     {
         juce::OwnedArray<juce::PluginDescription> found;
@@ -241,6 +288,8 @@ int main (int argc, char* argv[])
         auto second = load (vst3, bundle.getFullPathName());
         if (first != nullptr && second != nullptr)
             checkStateRoundTrip ("VST3", *first, *second);
+
+        checkRepeatedInstances ("VST3", vst3, bundle.getFullPathName());
     }
 
     {
@@ -266,6 +315,8 @@ int main (int argc, char* argv[])
         auto second = load (lv2, juce::String (argv[3]));
         if (first != nullptr && second != nullptr)
             checkStateRoundTrip ("LV2", *first, *second);
+
+        checkRepeatedInstances ("LV2", lv2, juce::String (argv[3]));
     }
 
     std::cout << (failures == 0 ? "all plug-in formats loaded" : juce::String (failures) + " check(s) failed") << std::endl;

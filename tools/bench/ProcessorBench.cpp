@@ -116,7 +116,7 @@ BENCHMARK (processorAtRate)->Name ("processor/default_state")->Arg (44100)->Arg 
     ->Unit (benchmark::kMicrosecond)->MinTime (2.0);
 
 // Each engine alone at 48 kHz.
-BENCHMARK (engineAtRate)->Name ("engine")->ArgsProduct ({ { 0 }, { 48000 } })
+BENCHMARK (engineAtRate)->Name ("engine")->ArgsProduct ({ { 0, 1, 2, 3, 4, 5, 6, 7, 8 }, { 48000 } })
     ->Unit (benchmark::kMicrosecond)->MinTime (2.0);
 
 int main (int argc, char** argv)

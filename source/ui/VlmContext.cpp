@@ -1,0 +1,164 @@
+#include "ui/VlmContext.h"
+#include "ui/VlmLayout.h"
+
+#include "Parameters.h"
+#include "PluginProcessor.h"
+
+#include <cmath>
+
+namespace vlm::ui
+{
+    namespace
+    {
+        float axisLeft()  { return layout::r_display.getX(); }
+        float axisWidth() { return layout::r_display.getWidth(); }
+        constexpr float lnThreeDecades = 6.9077554f;
+
+        const char* crossoverID (int index)
+        {
+            return index == 0 ? ParamIDs::crossoverFreq1
+                 : index == 1 ? ParamIDs::crossoverFreq2
+                              : ParamIDs::crossoverFreq3;
+        }
+    }
+
+    float xForFrequency (float hz)
+    {
+        if (hz < 20.0f)
+            return axisLeft();
+
+        return axisLeft() + axisWidth() * std::log (std::min (hz, 20000.0f) / 20.0f) / lnThreeDecades;
+    }
+
+    float frequencyForX (float x)
+    {
+        const auto o = (x - axisLeft()) / axisWidth();
+
+        if (o < 0.0f)
+            return 20.0f;
+
+        return 20.0f * std::pow (1000.0f, std::min (o, 1.0f));
+    }
+
+    //==============================================================================
+    float Context::realValue (const juce::String& id) const
+    {
+        if (auto* p = processor.apvts.getParameter (id))
+            return p->convertFrom0to1 (p->getValue());
+
+        return 0.0f;
+    }
+
+    float Context::bandValue (int band, const juce::String& suffix) const
+    {
+        return realValue (ParamIDs::band (band, suffix));
+    }
+
+    int Context::typeOf (int band) const
+    {
+        return juce::jlimit (0, ReverbTypeInfo::count - 1, juce::roundToInt (bandValue (band, ParamIDs::reverbType)));
+    }
+
+    bool Context::bandEnabled (int band) const { return bandValue (band, ParamIDs::enabled) > 0.5f; }
+    bool Context::bandSolo (int band) const    { return bandValue (band, ParamIDs::solo) > 0.5f; }
+
+    bool Context::audible (int band) const
+    {
+        if (! bandEnabled (band))
+            return false;
+
+        // Same rule as the audio path: once any band is soloed, only soloed bands play.
+        for (int b = 0; b < (int) bandNames.size(); ++b)
+            if (bandSolo (b))
+                return bandSolo (band);
+
+        return true;
+    }
+
+    float Context::crossover (int index) const
+    {
+        return realValue (crossoverID (index));
+    }
+
+    void Context::setCrossover (int index, float hz)
+    {
+        // Outside 0..2 there is no crossover to move, and NaN has no nearest position.
+        if (index < 0 || index > 2 || std::isnan (hz))
+            return;
+
+        auto* param = processor.apvts.getParameter (crossoverID (index));
+
+        if (param == nullptr)
+            return;
+
+        // Handles may touch but not overlap, and the outer ones stay wholly on the glass.
+        const auto hw = layout::r_handle0.getWidth();
+        const auto lo = index == 0 ? axisLeft() + hw / 2.0f : xForFrequency (crossover (index - 1)) + hw;
+        const auto hi = index == 2 ? axisLeft() + axisWidth() - hw / 2.0f : xForFrequency (crossover (index + 1)) - hw;
+
+        // Neighbours set closer than two handles (by the host or a preset) swap the bounds.
+        const auto x = juce::jlimit (std::min (lo, hi), std::max (lo, hi), xForFrequency (hz));
+
+        param->setValueNotifyingHost (param->convertTo0to1 (frequencyForX (x)));
+    }
+
+    //==============================================================================
+    juce::String formatValue (ParamKind kind, float value)
+    {
+        switch (kind)
+        {
+            case ParamKind::PreDelay:  return ValueText::milliseconds (value);
+            case ParamKind::Decay:     return ValueText::time (value);
+            case ParamKind::Width:     return ValueText::widthPercent (value);
+            case ParamKind::Gain:      return ValueText::decibels (value);
+            case ParamKind::Frequency: return ValueText::frequency (value);
+            case ParamKind::Size:
+            case ParamKind::Damping:
+            case ParamKind::Mix:       break;
+        }
+
+        return ValueText::percent (value);
+    }
+
+    double parseDisplayValue (ParamKind kind, const juce::String& text)
+    {
+        const auto t = text.trim().toLowerCase();
+
+        // The first number in the text: anything before it is skipped, a leading minus belongs
+        // to it, and the first character that cannot continue it (a second minus too) ends it.
+        constexpr auto numberChars = "0123456789.";
+        juce::String n;
+
+        if (const auto start = t.indexOfAnyOf ("0123456789.-"); start >= 0)
+        {
+            const auto rest = t.substring (start);
+            n = rest[0] == '-' ? "-" + rest.substring (1).initialSectionContainingOnly (numberChars)
+                               : rest.initialSectionContainingOnly (numberChars);
+        }
+
+        const auto v = n.getDoubleValue();
+
+        switch (kind)
+        {
+            case ParamKind::PreDelay:  return v;
+            case ParamKind::Decay:     return t.contains ("ms") ? v : t.containsChar ('s') ? v * 1000.0 : v;
+            case ParamKind::Width:     return v / 200.0 + 0.5;
+            case ParamKind::Gain:      return v;
+            case ParamKind::Frequency: return t.containsChar ('k') ? v * 1000.0 : v;
+            case ParamKind::Size:
+            case ParamKind::Damping:
+            case ParamKind::Mix:       break;
+        }
+
+        return v / 100.0;
+    }
+
+    std::function<void (const juce::String&)> editCrossover (Context& context, int index)
+    {
+        return [&context, index] (const juce::String& s)
+        {
+            const auto hz = juce::jlimit (20.0, 20000.0, parseDisplayValue (ParamKind::Frequency, s));
+            context.setCrossover (index, (float) hz);
+        };
+    }
+}

@@ -1,0 +1,36 @@
+#include "VlmFonts.h"
+
+#include "TypefaceFont.h"
+
+#include <BinaryData.h>
+
+namespace vlm::ui
+{
+    namespace
+    {
+        juce::Typeface::Ptr loadFace (const char* resourceName)
+        {
+            int size = 0;
+            const auto* data = BinaryData::getNamedResource (resourceName, size);
+            return data != nullptr ? juce::Typeface::createSystemTypefaceFor (data, (size_t) size) : nullptr;
+        }
+    }
+
+    const Fonts::Faces& Fonts::faces()
+    {
+        static const Faces shared { loadFace ("SpaceGroteskMedium_ttf"),
+                                    loadFace ("SpaceGroteskBold_ttf"),
+                                    loadFace ("SpaceGroteskRegular_ttf") };
+        return shared;
+    }
+
+    juce::Font Fonts::make (const juce::Typeface::Ptr& typeface, float height)
+    {
+        return fontFromTypeface (typeface, height);
+    }
+
+    juce::Font Fonts::tracked (const juce::Font& font, float t)
+    {
+        return fontFromTypeface (font.getTypefacePtr(), font.getHeight(), t);
+    }
+}

@@ -1,0 +1,44 @@
+// libFuzzer target: arbitrary text typed into the value-entry field, read as every kind of value
+// and, for a crossover, applied the way the surface applies it. Nothing may crash, no reading
+// may be NaN, and the crossovers must stay inside their range.
+
+#include "PluginProcessor.h"
+#include "Utf8Text.h"
+#include "ui/VlmContext.h"
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    // Kept for the whole run and never destroyed: JUCE's own statics may go before ours at exit.
+    static auto* juce = new juce::ScopedJuceInitialiser_GUI();
+    static auto& processor = *new ReverbPluginAudioProcessor();
+    static auto& context = *new vlm::ui::Context (processor);
+    juce::ignoreUnused (juce);
+
+    const auto text = validUtf8Text (data, size);
+    if (! text)
+        return 0;
+
+    using vlm::ui::ParamKind;
+    for (auto kind : { ParamKind::PreDelay, ParamKind::Size, ParamKind::Decay, ParamKind::Damping,
+                       ParamKind::Width, ParamKind::Mix, ParamKind::Gain, ParamKind::Frequency })
+    {
+        const auto value = vlm::ui::parseDisplayValue (kind, *text);
+        if (std::isnan (value))
+            std::abort();
+
+        vlm::ui::formatValue (kind, (float) value);
+    }
+
+    vlm::ui::editCrossover (context, (int) (size % 3)) (*text);
+
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto hz = context.crossover (i);
+        if (! (hz >= 20.0f && hz <= 20000.0f))
+            std::abort();
+    }
+
+    return 0;
+}

@@ -1,0 +1,107 @@
+// velmora-skin: draws the plug-in's skin and the overlay kit's images as PNG files, or a preview
+// of the assembled surface. Runs without a display.
+
+#include "SkinArt.h"
+
+#include <iostream>
+
+namespace
+{
+    int usage()
+    {
+        std::cerr << "usage: velmora-skin --fonts DIR --skin DIR --context DIR\n"
+                     "       velmora-skin --fonts DIR --preview OUT.png [--area X,Y,W,H] [--scale S]\n"
+                     "  --fonts    folder with SpaceGrotesk-Medium.ttf, -Bold.ttf and -Regular.ttf\n"
+                     "  --skin     writes the plate and its overlays (two pixels per unit)\n"
+                     "  --context  writes the overlay kit's panel and button images\n"
+                     "  --preview  the plate with every latched and lit state and sample lettering,\n"
+                     "             the whole 1200 x 880 canvas at 100 % unless --area and --scale say otherwise\n";
+        return 2;
+    }
+
+    juce::Typeface::Ptr loadFace (const juce::File& file)
+    {
+        juce::MemoryBlock data;
+        if (! file.loadFileAsData (data))
+            return nullptr;
+        return juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize());
+    }
+
+    bool writePng (const juce::Image& image, const juce::File& file)
+    {
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+
+    bool writeAll (const std::vector<skinart::Layer>& layers, const juce::File& dir)
+    {
+        if (! dir.createDirectory())
+            return false;
+
+        for (const auto& layer : layers)
+            if (! writePng (layer.image, dir.getChildFile (layer.name + ".png")))
+            {
+                std::cerr << "velmora-skin: cannot write " << dir.getChildFile (layer.name + ".png").getFullPathName() << "\n";
+                return false;
+            }
+
+        return true;
+    }
+}
+
+int main (int argc, char** argv)
+{
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    const auto option = [&] (const char* name) -> juce::String
+    {
+        const auto i = args.indexOf (name);
+        return i >= 0 && i + 1 < args.size() ? args[i + 1] : juce::String();
+    };
+
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    const auto fontDir = option ("--fonts");
+    if (fontDir.isEmpty())
+        return usage();
+
+    const auto fonts = cwd.getChildFile (fontDir);
+    skinart::Faces faces { loadFace (fonts.getChildFile ("SpaceGrotesk-Medium.ttf")),
+                           loadFace (fonts.getChildFile ("SpaceGrotesk-Bold.ttf")),
+                           loadFace (fonts.getChildFile ("SpaceGrotesk-Regular.ttf")) };
+
+    if (faces.medium == nullptr || faces.bold == nullptr || faces.regular == nullptr)
+    {
+        std::cerr << "velmora-skin: the Space Grotesk faces are missing from " << fonts.getFullPathName() << "\n";
+        return 1;
+    }
+
+    skinart::Renderer renderer (faces);
+
+    if (const auto previewPath = option ("--preview"); previewPath.isNotEmpty())
+    {
+        juce::Rectangle<float> area (0.0f, 0.0f, 1200.0f, 880.0f);
+        if (const auto a = juce::StringArray::fromTokens (option ("--area"), ",", ""); a.size() == 4)
+            area = { a[0].getFloatValue(), a[1].getFloatValue(), a[2].getFloatValue(), a[3].getFloatValue() };
+
+        const auto scale = option ("--scale").isNotEmpty() ? option ("--scale").getFloatValue() : 1.0f;
+        if (area.isEmpty() || scale <= 0.0f || scale > 8.0f)
+            return usage();
+
+        return writePng (renderer.preview (area, scale), cwd.getChildFile (previewPath)) ? 0 : 1;
+    }
+
+    const auto skinDir = option ("--skin"), contextDir = option ("--context");
+    if (skinDir.isEmpty() && contextDir.isEmpty())
+        return usage();
+
+    if (skinDir.isNotEmpty() && ! writeAll (renderer.skinLayers(), cwd.getChildFile (skinDir)))
+        return 1;
+
+    if (contextDir.isNotEmpty() && ! writeAll (renderer.contextLayers(), cwd.getChildFile (contextDir)))
+        return 1;
+
+    return 0;
+}

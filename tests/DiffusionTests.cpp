@@ -15,8 +15,8 @@ TEST (StereoDiffuser, DelaysAreDeterministicAndSpreadOverEachStep)
     for (int s = 0; s < 4; ++s)
         for (int k = 0; k < 8; ++k)
         {
-            const auto length = (double) a.delayAt (s, k).buffer.size();
-            EXPECT_EQ (a.delayAt (s, k).buffer.size(), b.delayAt (s, k).buffer.size());
+            const auto length = (double) a.lengthAt (s, k);
+            EXPECT_EQ (a.lengthAt (s, k), b.lengthAt (s, k));
             EXPECT_EQ (a.signAt (s, k), b.signAt (s, k));
 
             // Channel k of step s lies in [(k + 0.15) / 8, (k + 0.85) / 8] of 2^s x base.
@@ -29,7 +29,7 @@ TEST (StereoDiffuser, DelaysAreDeterministicAndSpreadOverEachStep)
     otherSeed.prepare (48000.0, 4.3f, 2802);
     int differences = 0;
     for (int k = 0; k < 8; ++k)
-        differences += otherSeed.delayAt (0, k).buffer.size() != a.delayAt (0, k).buffer.size() ? 1 : 0;
+        differences += otherSeed.lengthAt (0, k) != a.lengthAt (0, k) ? 1 : 0;
     EXPECT_GT (differences, 0);
 }
 
@@ -38,10 +38,10 @@ TEST (StereoDiffuser, NoDelayIsShorterThanOneSample)
     StereoDiffuser<8> diffuser;
     diffuser.prepare (8000.0, 1.1f, 4211);   // the first step spans under 9 samples here
 
-    EXPECT_EQ (diffuser.delayAt (0, 0).buffer.size(), 1u);
+    EXPECT_EQ (diffuser.lengthAt (0, 0), 1u);
     for (int s = 0; s < 4; ++s)
         for (int k = 0; k < 8; ++k)
-            EXPECT_GE (diffuser.delayAt (s, k).buffer.size(), 1u);
+            EXPECT_GE (diffuser.lengthAt (s, k), 1u);
 }
 
 template <typename Diffuser>

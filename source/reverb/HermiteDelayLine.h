@@ -1,15 +1,27 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 #include <vector>
 
 /** One recirculating line of a delay network: a circular buffer read with a four-point
-    Catmull-Rom interpolator. */
+    Catmull-Rom interpolator. Its storage is rounded up to a power of two so that wrapping is a
+    mask; the line's length (which limits its delay) is what it was sized to. */
 struct HermiteDelayLine
 {
+    void setSize (int length)
+    {
+        size = length;
+        buffer.assign ((size_t) juce::nextPowerOfTwo (length), 0.0f);
+        mask = (int) buffer.size() - 1;
+        writeIndex = 0;
+    }
+
+    int getSize() const noexcept { return size; }
+
     /** The value written `delay` samples before the next write, 1 <= delay <= size - 3. */
     float read (float delay) const noexcept
     {
-        const auto length = (int) buffer.size();
         const auto whole = (int) delay;
         const auto fraction = delay - (float) whole;
 
@@ -23,12 +35,10 @@ struct HermiteDelayLine
             t = 1.0f - fraction;
         }
 
-        auto wrap = [length] (int k) { return k < 0 ? k + length : (k >= length ? k - length : k); };
-
-        const auto sm1 = buffer[(size_t) wrap (i - 1)];
-        const auto s0 = buffer[(size_t) wrap (i)];
-        const auto s1 = buffer[(size_t) wrap (i + 1)];
-        const auto s2 = buffer[(size_t) wrap (i + 2)];
+        const auto sm1 = buffer[(size_t) ((i - 1) & mask)];
+        const auto s0 = buffer[(size_t) (i & mask)];
+        const auto s1 = buffer[(size_t) ((i + 1) & mask)];
+        const auto s2 = buffer[(size_t) ((i + 2) & mask)];
 
         const auto c1 = 0.5f * (s1 - sm1);
         const auto c2 = sm1 - 2.5f * s0 + 2.0f * s1 - 0.5f * s2;
@@ -39,9 +49,7 @@ struct HermiteDelayLine
     void write (float x) noexcept
     {
         buffer[(size_t) writeIndex] = x;
-
-        if (++writeIndex == (int) buffer.size())
-            writeIndex = 0;
+        writeIndex = (writeIndex + 1) & mask;
     }
 
     void clear()
@@ -51,5 +59,5 @@ struct HermiteDelayLine
     }
 
     std::vector<float> buffer;
-    int writeIndex = 0;
+    int size = 0, mask = 0, writeIndex = 0;
 };

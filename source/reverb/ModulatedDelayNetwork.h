@@ -60,8 +60,7 @@ public:
             base[k] = (float) ((double) design.baseDelayMs[k] * sampleRate / 1000.0);
 
             const auto length = std::max (8, (int) std::floor (0.002 * sampleRate + (double) design.scaleHi * base[k]) + 132);
-            lines[k].buffer.assign ((size_t) length, 0.0f);
-            lines[k].writeIndex = 0;
+            lines[k].setSize (length);
 
             depth[k] = (float) ((double) (design.depthBaseMs + 0.009f * (float) j) * sampleRate * 0.001);
 
@@ -158,7 +157,7 @@ public:
             oscY[j] = oscX[j] * oscSin[j] + oscY[j] * oscCos[j];
             oscX[j] = x;
 
-            const auto maxDelay = (float) (lines[j].buffer.size() - 3);
+            const auto maxDelay = (float) (lines[j].getSize() - 3);
             const auto delay = juce::jlimit (1.0f, maxDelay, current[j] + (float) oscY[j] * depth[j]);
 
             y[j] = lines[j].read (delay);
@@ -190,7 +189,7 @@ public:
     float getGainLow (int j) const          { return gainLow[(size_t) j]; }
     float getDampingCoefficient() const     { return a; }
     float getSize() const                   { return size; }
-    int getLineLength (int j) const         { return (int) lines[(size_t) j].buffer.size(); }
+    int getLineLength (int j) const         { return lines[(size_t) j].getSize(); }
     double getSampleRate() const            { return sampleRate; }
 
 private:

@@ -76,7 +76,7 @@ void PlateReverbEngine::prepare (const juce::dsp::ProcessSpec& spec)
 
         tank.nominalSamples = (float) (design.nominalMs * msToSamples);
         const auto length = std::max (8, (int) std::floor (0.002 * sampleRate + sizeHigh * tank.nominalSamples) + 20);
-        tank.delay.buffer.assign ((size_t) length, 0.0f);
+        tank.delay.setSize (length);
     }
 
     for (size_t i = 0; i < outputAllpasses.size(); ++i)
@@ -145,7 +145,7 @@ void PlateReverbEngine::updateGains()
 
 float PlateReverbEngine::readTank (const Tank& tank, float delay) const noexcept
 {
-    return tank.delay.read (juce::jlimit (1.0f, (float) tank.delay.buffer.size() - 3.0f, delay));
+    return tank.delay.read (juce::jlimit (1.0f, (float) tank.delay.getSize() - 3.0f, delay));
 }
 
 void PlateReverbEngine::process (juce::dsp::AudioBlock<float>& block)

@@ -17,18 +17,13 @@ class StereoDiffuser
 public:
     static constexpr int numSteps = 4;
 
-    struct Delay
-    {
-        std::vector<float> buffer;
-        unsigned index = 0;
-    };
-
     void prepare (double sampleRate, float spanMs, unsigned seed)
     {
         const auto base = (double) spanMs * sampleRate / 1000.0;
         std::uint32_t x = seed;
+        size_t total = 0;
 
-        for (int s = 0; s < numSteps; ++s)
+        for (size_t s = 0; s < (size_t) numSteps; ++s)
         {
             const auto range = (double) (1 << s) * base;
 
@@ -42,22 +37,24 @@ public:
                 if (length < 2)
                     length = 1;
 
-                auto& delay = steps[(size_t) s][k];
-                delay.buffer.assign ((size_t) length, 0.0f);
-                delay.index = 0;
-                signs[(size_t) s][k] = (std::int32_t) x < 0 ? -1.0f : 1.0f;
+                lengths[s][k] = (unsigned) length;
+                offsets[s][k] = (unsigned) total;
+                total += (size_t) length;
+                signs[s][k] = (std::int32_t) x < 0 ? -1.0f : 1.0f;
             }
         }
+
+        // All 4 x N delays live in one block, one after the other.
+        storage.assign (total, 0.0f);
+        reset();
     }
 
     void reset()
     {
-        for (auto& step : steps)
-            for (auto& delay : step)
-            {
-                std::fill (delay.buffer.begin(), delay.buffer.end(), 0.0f);
-                delay.index = 0;
-            }
+        std::fill (storage.begin(), storage.end(), 0.0f);
+
+        for (auto& step : indices)
+            step.fill (0);
     }
 
     /** mid + side is the left input, mid - side the right; they enter as alternating channels. */
@@ -70,17 +67,19 @@ public:
         for (size_t k = 0; k < N; ++k)
             v[k] = (k & 1) == 0 ? left : right;
 
+        auto* data = storage.data();
+
         for (size_t s = 0; s < (size_t) numSteps; ++s)
         {
             for (size_t k = 0; k < N; ++k)
             {
-                auto& delay = steps[s][k];
-                const auto out = signs[s][k] * delay.buffer[delay.index];
-                delay.buffer[delay.index] = v[k];
+                // Each delay reads the value written `length` samples ago, then overwrites it.
+                auto& index = indices[s][k];
+                auto* slot = data + offsets[s][k] + index;
+                const auto out = signs[s][k] * *slot;
+                *slot = v[k];
 
-                if (++delay.index == delay.buffer.size())
-                    delay.index = 0;
-
+                index = index + 1 == lengths[s][k] ? 0 : index + 1;
                 v[k] = out;
             }
 
@@ -90,8 +89,8 @@ public:
         return v;
     }
 
-    const Delay& delayAt (int step, int channel) const { return steps[(size_t) step][(size_t) channel]; }
-    float signAt (int step, int channel) const { return signs[(size_t) step][(size_t) channel]; }
+    unsigned lengthAt (int step, int channel) const { return lengths[(size_t) step][(size_t) channel]; }
+    float signAt (int step, int channel) const      { return signs[(size_t) step][(size_t) channel]; }
 
 private:
     // 1/sqrt(N): exactly 0.25 for 16, the float nearest 1/sqrt(8) for 8.
@@ -123,6 +122,7 @@ private:
             x *= normaliser;
     }
 
-    std::array<std::array<Delay, N>, numSteps> steps;
+    std::vector<float> storage;
+    std::array<std::array<unsigned, N>, numSteps> lengths {}, offsets {}, indices {};
     std::array<std::array<float, N>, numSteps> signs {};
 };

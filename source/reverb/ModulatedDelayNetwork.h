@@ -61,6 +61,7 @@ public:
 
             const auto length = std::max (8, (int) std::floor (0.002 * sampleRate + (double) design.scaleHi * base[k]) + 132);
             lines[k].setSize (length);
+            maxDelay[k] = (float) (length - 3);
 
             depth[k] = (float) ((double) (design.depthBaseMs + 0.009f * (float) j) * sampleRate * 0.001);
 
@@ -116,18 +117,22 @@ public:
     {
         return processSampleWith (mid, side, [this, &insert] (const std::array<float, N>& y, float householder)
         {
-            std::array<float, N> v;
+            // Each step runs across all lines before the next, so the compiler can vectorise it.
+            std::array<float, N> s, v;
 
             for (size_t j = 0; j < N; ++j)
-            {
-                const auto f = (y[(j + 3) % N] - householder) * sign[j];
-                dampingState[j] = a * dampingState[j] + (1.0f - a) * f;
+                dampingState[j] = a * dampingState[j] + (1.0f - a) * ((y[(j + 3) % N] - householder) * sign[j]);
 
-                const auto s = insert ((int) j, dampingState[j]);
-                lowState[j] += ((double) s - lowState[j]) * c180;
-                v[j] = softClip2 ((float) ((double) gainDirect[j] * (double) s + (double) gainLow[j] * lowState[j]));
-            }
+            for (size_t j = 0; j < N; ++j)
+                s[j] = insert ((int) j, dampingState[j]);
 
+            for (size_t j = 0; j < N; ++j)
+                lowState[j] += ((double) s[j] - lowState[j]) * c180;
+
+            for (size_t j = 0; j < N; ++j)
+                v[j] = (float) ((double) gainDirect[j] * (double) s[j] + (double) gainLow[j] * lowState[j]);
+
+            clipWhereNeeded (v);
             return v;
         });
     }
@@ -146,23 +151,26 @@ public:
 
         const auto diff = diffuser.process (mid, side);
 
-        std::array<float, N> y;
-        float total = 0.0f;
+        // Glide, modulation and each line's delay, line by line in lockstep.
+        for (size_t j = 0; j < N; ++j)
+            current[j] += std::max (-maxGlidePerSample, std::min (maxGlidePerSample, target[j] - current[j]));
 
         for (size_t j = 0; j < N; ++j)
         {
-            current[j] += juce::jlimit (-maxGlidePerSample, maxGlidePerSample, target[j] - current[j]);
-
             const auto x = oscX[j] * oscCos[j] - oscY[j] * oscSin[j];
             oscY[j] = oscX[j] * oscSin[j] + oscY[j] * oscCos[j];
             oscX[j] = x;
-
-            const auto maxDelay = (float) (lines[j].getSize() - 3);
-            const auto delay = juce::jlimit (1.0f, maxDelay, current[j] + (float) oscY[j] * depth[j]);
-
-            y[j] = lines[j].read (delay);
-            total += y[j];
         }
+
+        std::array<float, N> delay;
+        for (size_t j = 0; j < N; ++j)
+            delay[j] = std::max (1.0f, std::min (maxDelay[j], current[j] + (float) oscY[j] * depth[j]));
+
+        const auto y = readLines (delay);
+
+        float total = 0.0f;
+        for (size_t j = 0; j < N; ++j)
+            total += y[j];
 
         const auto v = stage (y, (2.0f / (float) N) * total);
 
@@ -180,6 +188,18 @@ public:
         return out;
     }
 
+    /** The safety clipper over a set of line values; almost always none is beyond its knee. */
+    static void clipWhereNeeded (std::array<float, N>& v) noexcept
+    {
+        bool beyond = false;
+        for (size_t j = 0; j < N; ++j)
+            beyond |= ! (std::abs (v[j]) <= 2.0f);
+
+        if (beyond)
+            for (auto& x : v)
+                x = softClip2 (x);
+    }
+
     // What the setters computed, for the engines' tests and measurements.
     float getTargetDelay (int j) const      { return target[(size_t) j]; }
     float getCurrentDelay (int j) const     { return current[(size_t) j]; }
@@ -193,6 +213,42 @@ public:
     double getSampleRate() const            { return sampleRate; }
 
 private:
+    /** Each line's cubic read at its delay: the four neighbours are fetched line by line, the
+        interpolation then runs across all lines at once. */
+    std::array<float, N> readLines (const std::array<float, N>& delay) const noexcept
+    {
+        std::array<float, N> sm1, s0, s1, s2, t;
+
+        for (size_t j = 0; j < N; ++j)
+        {
+            const auto& line = lines[j];
+            const auto whole = (int) delay[j];
+            const auto fraction = delay[j] - (float) whole;
+            const auto between = fraction > 0.0f;
+
+            // p = writeIndex - delay, split so that long lines keep a fine fraction.
+            const auto i = line.writeIndex - whole - (between ? 1 : 0);
+            t[j] = between ? 1.0f - fraction : 0.0f;
+
+            const auto* data = line.buffer.data();
+            sm1[j] = data[(i - 1) & line.mask];
+            s0[j] = data[i & line.mask];
+            s1[j] = data[(i + 1) & line.mask];
+            s2[j] = data[(i + 2) & line.mask];
+        }
+
+        std::array<float, N> y;
+        for (size_t j = 0; j < N; ++j)
+        {
+            const auto c1 = 0.5f * (s1[j] - sm1[j]);
+            const auto c2 = sm1[j] - 2.5f * s0[j] + 2.0f * s1[j] - 0.5f * s2[j];
+            const auto c3 = 0.5f * (s2[j] - sm1[j]) + 1.5f * (s0[j] - s1[j]);
+            y[j] = ((c3 * t[j] + c2) * t[j] + c1) * t[j] + s0[j];
+        }
+
+        return y;
+    }
+
     void updateTargetDelays()
     {
         const auto scale = design.scaleLo + (design.scaleHi - design.scaleLo) * size;
@@ -230,7 +286,7 @@ private:
     std::array<HermiteDelayLine, N> lines;
     StereoDiffuser<N> diffuser;
 
-    std::array<float, N> base {}, target {}, current {}, depth {}, sign {};
+    std::array<float, N> base {}, target {}, current {}, depth {}, sign {}, maxDelay {};
     std::array<double, N> oscCos {}, oscSin {}, oscX {}, oscY {};
     std::array<float, N> dampingState {}, gainDirect {}, gainLow {};
     std::array<double, N> lowState {};

@@ -81,10 +81,16 @@ void BandChannel::process (juce::dsp::AudioBlock<float>& block, double sampleRat
     for (int c = 0; c < channels; ++c)
         std::copy_n (block.getChannelPointer ((size_t) c), n, dryBuffer.getWritePointer (c));
 
-    // Pre-delay: one glide shared by all channels.
+    // Pre-delay: one glide shared by all channels. While it rests, the line's delay is set once
+    // for the block instead of on every sample.
     preDelaySmoother.setTargetValue ((float) sampleRate * preDelayParam->load() / 1000.0f);
-    for (int i = 0; i < n; ++i)
-        delayValues[(size_t) i] = preDelaySmoother.getNextValue();
+    const auto gliding = preDelaySmoother.isSmoothing();
+
+    if (gliding)
+        for (int i = 0; i < n; ++i)
+            delayValues[(size_t) i] = preDelaySmoother.getNextValue();
+    else
+        preDelayLine.setDelay (preDelaySmoother.getCurrentValue());
 
     for (int c = 0; c < channels; ++c)
     {
@@ -93,7 +99,7 @@ void BandChannel::process (juce::dsp::AudioBlock<float>& block, double sampleRat
         for (int i = 0; i < n; ++i)
         {
             preDelayLine.pushSample (c, data[i]);
-            data[i] = preDelayLine.popSample (c, delayValues[(size_t) i]);
+            data[i] = gliding ? preDelayLine.popSample (c, delayValues[(size_t) i]) : preDelayLine.popSample (c);
         }
     }
 

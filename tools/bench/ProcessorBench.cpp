@@ -79,13 +79,23 @@ namespace
         report (state, cpu, sampleRate);
     }
 
+    /** The whole plug-in. With switching on, every band sits on Room (the costliest engine) and
+        flips to Chamber (the next costliest) and back every 50 ms, so a fade is always running. */
     void processorAtRate (benchmark::State& state)
     {
         const auto sampleRate = (double) state.range (0);
+        const auto switching = state.range (1) != 0;
 
         ReverbPluginAudioProcessor processor;
         processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
         processor.prepareToPlay (sampleRate, blockSize);
+
+        const auto blocksPerSwitch = std::max (1, (int) (0.05 * sampleRate) / blockSize);
+        auto setTypes = [&] (float type)
+        {
+            for (int b = 0; b < 4; ++b)
+                processor.apvts.getParameter (ParamIDs::band (b, ParamIDs::reverbType))->setValueNotifyingHost (type / 8.0f);
+        };
 
         constexpr int numSourceBlocks = 64;
         const auto source = noiseBlocks (numSourceBlocks);
@@ -99,6 +109,9 @@ namespace
         {
             for (int c = 0; c < 2; ++c)
                 block.copyFrom (c, 0, source, c, (index % numSourceBlocks) * blockSize, blockSize);
+
+            if (switching && index % blocksPerSwitch == 0)
+                setTypes ((index / blocksPerSwitch) % 2 == 0 ? 3.0f : 0.0f);
             ++index;
 
             const auto before = threadCpuSeconds();
@@ -111,8 +124,11 @@ namespace
     }
 }
 
-// The whole plug-in at its default state: four bands of Room.
-BENCHMARK (processorAtRate)->Name ("processor/default_state")->Arg (44100)->Arg (48000)->Arg (96000)
+// The whole plug-in at its default state (four bands of Room), and the worst case: every band
+// switching between its two costliest engines.
+BENCHMARK (processorAtRate)->Name ("processor/default_state")->ArgsProduct ({ { 44100, 48000, 96000 }, { 0 } })
+    ->Unit (benchmark::kMicrosecond)->MinTime (2.0);
+BENCHMARK (processorAtRate)->Name ("processor/all_switching")->ArgsProduct ({ { 48000 }, { 1 } })
     ->Unit (benchmark::kMicrosecond)->MinTime (2.0);
 
 // Each engine alone at 48 kHz.

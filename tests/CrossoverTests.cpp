@@ -1,4 +1,4 @@
-#include "CrossoverNetwork.h"
+#include "CrossoverBands.h"
 #include "TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -15,23 +15,6 @@ namespace
         return network;
     }
 
-    /** Each band's output for a signal on channel 0. */
-    std::array<std::vector<float>, 4> splitSignal (CrossoverNetwork& network, const std::vector<float>& in)
-    {
-        std::array<std::vector<float>, 4> bands;
-        for (auto& b : bands)
-            b.resize (in.size());
-
-        for (size_t i = 0; i < in.size(); ++i)
-        {
-            float out[4];
-            network.processSample (0, in[i], out);
-            for (size_t b = 0; b < 4; ++b)
-                bands[b][i] = out[b];
-        }
-
-        return bands;
-    }
 }
 
 TEST (CrossoverNetwork, FourBandSumHasFlatMagnitude)
@@ -57,7 +40,7 @@ TEST (CrossoverNetwork, FourBandSumHasFlatMagnitude)
         std::vector<float> impulse ((size_t) 1 << order, 0.0f);
         impulse[0] = 1.0f;
 
-        const auto bands = splitSignal (network, impulse);
+        const auto bands = splitIntoBands (network, impulse);
         std::vector<float> sum (impulse.size());
         for (size_t i = 0; i < sum.size(); ++i)
             sum[i] = bands[0][i] + bands[1][i] + bands[2][i] + bands[3][i];
@@ -78,7 +61,7 @@ TEST (CrossoverNetwork, BandsSeparateAndMeetSixDecibelsDown)
     auto levels = [&] (double frequency)
     {
         auto network = preparedNetwork (s);
-        const auto bands = splitSignal (network, testsignals::sine (frequency, s.sampleRate, length, 1.0f));
+        const auto bands = splitIntoBands (network, testsignals::sine (frequency, s.sampleRate, length, 1.0f));
         std::array<double, 4> db {};
         for (size_t b = 0; b < 4; ++b)
             db[b] = testsignals::decibels (testsignals::rms (bands[b].data() + settled, length - settled) * std::sqrt (2.0));

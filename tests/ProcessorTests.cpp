@@ -1,5 +1,5 @@
 #include "AllocationCounter.h"
-#include "CrossoverNetwork.h"
+#include "CrossoverBands.h"
 #include "ProcessorFixture.h"
 #include "TestSignals.h"
 
@@ -159,25 +159,10 @@ TEST (Processor, SoloLetsOnlySoloedBandsThrough)
     // With dry bands the output is the sum of the crossover's bands; soloed, only theirs remain.
     const auto in = testsignals::noise (9600);
 
-    auto bandsOf = [&] (const std::vector<float>& signal)
-    {
-        CrossoverNetwork network;
-        network.prepare ({ 48000.0, 512, 1 });
-        network.setSplitFrequencies (200.0f, 1000.0f, 5000.0f);
-        std::array<std::vector<float>, 4> bands;
-        for (auto& b : bands)
-            b.resize (signal.size());
-        for (size_t i = 0; i < signal.size(); ++i)
-        {
-            float out[4];
-            network.processSample (0, signal[i], out);
-            for (size_t b = 0; b < 4; ++b)
-                bands[b][i] = out[b];
-        }
-        return bands;
-    };
-
-    const auto bands = bandsOf (in);
+    CrossoverNetwork network;
+    network.prepare ({ 48000.0, 512, 1 });
+    network.setSplitFrequencies (200.0f, 1000.0f, 5000.0f);
+    const auto bands = splitIntoBands (network, in);
     const std::vector<std::vector<int>> soloSets { { 2 }, { 1, 2 }, {} };
 
     for (const auto& soloed : soloSets)

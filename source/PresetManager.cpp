@@ -1,7 +1,7 @@
 #include "PresetManager.h"
 
 #include "ParameterState.h"
-#include "Utf8Text.h"
+#include "UntrustedXml.h"
 
 #include <PresetData.h>
 
@@ -123,8 +123,7 @@ void PresetManager::loadPresetAtIndex (int index)
         {
             juce::MemoryBlock bytes;
             if (entry.file.loadFileAsData (bytes))
-                if (const auto text = validUtf8Text (bytes.getData(), bytes.getSize()))
-                    document = juce::XmlDocument::parse (*text);
+                document = parseUntrustedXml (bytes.getData(), bytes.getSize());
         }
 
         // A foreign or damaged document is refused: handing it to the tree would reset every

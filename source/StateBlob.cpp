@@ -1,5 +1,5 @@
 #include "StateBlob.h"
-#include "Utf8Text.h"
+#include "UntrustedXml.h"
 
 namespace
 {
@@ -35,7 +35,5 @@ std::unique_ptr<juce::XmlElement> StateBlob::unwrap (const void* data, int sizeI
 
     const auto available = (juce::uint64) (sizeInBytes - 8);
     const auto length = (size_t) juce::jmin (storedLength, available);
-    const auto text = validUtf8Text (static_cast<const char*> (data) + 8, length);
-
-    return text ? juce::XmlDocument::parse (*text) : nullptr;
+    return parseUntrustedXml (static_cast<const char*> (data) + 8, length);
 }

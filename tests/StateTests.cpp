@@ -80,6 +80,9 @@ TEST (StoredState, MalformedBlobsChangeNothing)
         { "not XML", blob ("this is not xml", 15) },
         { "truncated XML", blob (good.substring (0, 40), 40) },
         { "another root tag", blob ("<STATE><PARAM id=\"band0.decay\" value=\"2000\"/></STATE>", 53) },
+        { "a processing instruction followed by text, which sends the XML parser round for ever",
+          blob ("<?\?><PARAMETERS e=\"\"><?\?>A", 26) },
+        { "the same with a comment", blob ("<PARAMETERS><PARAM id=\"band0.decay\" value=\"2000\"/><!-- x -->text</PARAMETERS>", 77) },
         { "text that is not UTF-8", [&] { auto b = blob (good, (juce::uint32) good.getNumBytesAsUTF8());
                                           std::memset (static_cast<char*> (b.getData()) + 60, 0xff, 30); return b; }() },
     };

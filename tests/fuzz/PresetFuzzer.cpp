@@ -4,7 +4,7 @@
 
 #include "ParameterState.h"
 #include "PluginProcessor.h"
-#include "Utf8Text.h"
+#include "UntrustedXml.h"
 
 #include <cstdlib>
 
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     juce::String category, name;
     PresetManager::splitFactoryFileName (*text, category, name);
 
-    if (auto document = juce::XmlDocument::parse (*text))
+    if (auto document = parseUntrustedXml (*text))
     {
         const auto before = processor.apvts.copyState().toXmlString();
 

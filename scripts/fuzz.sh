@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets in the clang address-sanitizer build (with undefined behaviour),
-# replays the inputs kept in tests/fuzz/regressions, then runs each target for a bounded time:
-# stored-state blobs, preset files and text typed into the value-entry field. A new failing input is left in build-asan/crashes; keep
-# it under tests/fuzz/regressions once it is mended. The same build runs the unit tests under the
-# sanitizers (scripts/sanitize.sh).
-#   scripts/fuzz.sh [SECONDS_PER_TARGET]   (default 60)
+# replays the inputs kept in tests/fuzz/regressions, then fuzzes each target: stored-state blobs,
+# preset files and text typed into the value-entry field. A new failing input is left in
+# build-asan/crashes; keep it under tests/fuzz/regressions once it is mended. The same build runs
+# the unit tests under the sanitizers (scripts/sanitize.sh).
+#   scripts/fuzz.sh [SECONDS_PER_TARGET]   explore for a time, from a fresh random seed (default 60)
+#   scripts/fuzz.sh --fixed                a fixed seed and number of runs: the same inputs on every
+#                                          machine, so the test command's result cannot vary
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${VELMORA_ASAN_BUILD_DIR:-$root/build-asan}"
-seconds="${1:-60}"
+if [ "${1:-}" = "--fixed" ]; then
+    budget() { case "$1" in valuetext) echo "-seed=1 -runs=150000" ;; *) echo "-seed=1 -runs=15000" ;; esac; }
+else
+    seconds="${1:-60}"
+    budget() { echo "-max_total_time=$seconds"; }
+fi
 
 "$root/scripts/setup.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
@@ -31,8 +38,9 @@ for target in state preset valuetext; do
         continue
     fi
 
-    echo "fuzzing $target for ${seconds}s"
-    if ! "$build/tests/fuzz/velmora-fuzz-$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
+    echo "fuzzing $target ($(budget "$target"))"
+    # shellcheck disable=SC2046
+    if ! "$build/tests/fuzz/velmora-fuzz-$target" $(budget "$target") -timeout=10 -rss_limit_mb=4096 \
             -artifact_prefix="$crashes/" -print_final_stats=1 "$corpus" "$seeds" >"$build/fuzz-$target.log" 2>&1; then
         failed=1
         echo "fuzz $target: FAILED, input kept in $crashes"

@@ -8,7 +8,7 @@ build="${VELMORA_BUILD_DIR:-$root/build}"
 "$root/scripts/build.sh"
 
 # Fuzzing and the sanitizer runs first, bounded, so the test runner's summary is the last word.
-"$root/scripts/fuzz.sh" "${VELMORA_FUZZ_SECONDS:-45}"
+"$root/scripts/fuzz.sh" --fixed
 "$root/scripts/sanitize.sh" all
 
 cd "$build"

@@ -81,32 +81,8 @@ TEST (Reliability, EveryRateGivesFiniteOutputAndTheSameDecay)
         engine->setDecay (2.0f);
         engine->setDamping (0.5f);
 
-        juce::dsp::IIR::Filter<float> octave;
-        octave.coefficients = juce::dsp::IIR::Coefficients<float>::makeBandPass (rate, 250.0, 1.41);
-
-        const auto length = (int) (3.5 * rate);
-        std::vector<double> energy ((size_t) length);
-        juce::AudioBuffer<float> buffer (2, 1024);
         bool finite = true;
-
-        for (int start = 0; start < length; start += 1024)
-        {
-            const auto n = std::min (1024, length - start);
-            buffer.setSize (2, n, false, false, true);
-            buffer.clear();
-            if (start == 0)
-                buffer.setSample (0, 0, 1.0f), buffer.setSample (1, 0, 1.0f);
-
-            juce::dsp::AudioBlock<float> view (buffer);
-            engine->process (view);
-
-            for (int i = 0; i < n; ++i)
-            {
-                finite = finite && std::isfinite (buffer.getSample (0, i)) && std::isfinite (buffer.getSample (1, i));
-                const auto y = octave.processSample (buffer.getSample (0, i));
-                energy[(size_t) (start + i)] = (double) y * y;
-            }
-        }
+        const auto energy = DecayAnalysis::impulseEnergy (*engine, rate, (int) (3.5 * rate), 250.0, &finite);
 
         EXPECT_TRUE (finite) << ReverbTypeInfo::names[(int) type] << " at " << rate;
         return DecayAnalysis::rt60 (energy, rate);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reverb/IReverbEngine.h"
+
 #include <cmath>
 #include <vector>
 
@@ -46,5 +48,48 @@ namespace DecayAnalysis
         const auto n = (double) count;
         const auto slope = (n * sumTL - sumT * sumL) / (n * sumTT - sumT * sumT);   // dB per second
         return slope < 0.0 ? -60.0 / slope : 0.0;
+    }
+
+    /** Energy per sample (left plus right) of a prepared engine's response to a stereo impulse,
+        optionally in the octave band around bandHz. `finite` turns false if any sample is not. */
+    inline std::vector<double> impulseEnergy (IReverbEngine& engine, double sampleRate, int length,
+                                              double bandHz = 0.0, bool* finite = nullptr)
+    {
+        constexpr int block = 1024;
+        std::vector<double> energy ((size_t) length);
+        juce::AudioBuffer<float> buffer (2, block);
+
+        std::array<juce::dsp::IIR::Filter<float>, 2> octave;
+        for (auto& filter : octave)
+            filter.coefficients = juce::dsp::IIR::Coefficients<float>::makeBandPass (sampleRate, bandHz > 0 ? bandHz : 1000.0, 1.41);
+
+        for (int start = 0; start < length; start += block)
+        {
+            const auto n = std::min (block, length - start);
+            buffer.setSize (2, n, false, false, true);
+            buffer.clear();
+            if (start == 0)
+                buffer.setSample (0, 0, 1.0f), buffer.setSample (1, 0, 1.0f);
+
+            juce::dsp::AudioBlock<float> view (buffer);
+            engine.process (view);
+
+            for (int i = 0; i < n; ++i)
+            {
+                double sum = 0.0;
+                for (int c = 0; c < 2; ++c)
+                {
+                    auto y = buffer.getSample (c, i);
+                    if (finite != nullptr && ! std::isfinite (y))
+                        *finite = false;
+                    if (bandHz > 0)
+                        y = octave[(size_t) c].processSample (y);
+                    sum += (double) y * y;
+                }
+                energy[(size_t) (start + i)] = sum;
+            }
+        }
+
+        return energy;
     }
 }

@@ -18,45 +18,13 @@ namespace
     double measureRt60 (ReverbType type, double rate, float size, float damping, float decaySeconds, double bandHz)
     {
         auto engine = ReverbEngineFactory::create (type);
-        constexpr int block = 512;
-        engine->prepare ({ rate, (juce::uint32) block, 2 });
+        engine->prepare ({ rate, 1024, 2 });
         engine->setSize (size);
         engine->setDecay (decaySeconds);
         engine->setDamping (damping);
 
         const auto length = (int) std::ceil ((1.5 * decaySeconds + 0.5) * rate);
-        std::vector<double> energy ((size_t) length);
-        juce::AudioBuffer<float> buffer (2, block);
-
-        std::array<juce::dsp::IIR::Filter<float>, 2> octave;
-        for (auto& filter : octave)
-            filter.coefficients = juce::dsp::IIR::Coefficients<float>::makeBandPass (rate, bandHz > 0 ? bandHz : 1000.0, 1.41);
-
-        for (int start = 0; start < length; start += block)
-        {
-            const auto n = std::min (block, length - start);
-            buffer.setSize (2, n, false, false, true);
-            buffer.clear();
-            if (start == 0)
-                buffer.setSample (0, 0, 1.0f), buffer.setSample (1, 0, 1.0f);
-
-            juce::dsp::AudioBlock<float> view (buffer);
-            engine->process (view);
-
-            for (int i = 0; i < n; ++i)
-            {
-                double sum = 0.0;
-                for (int c = 0; c < 2; ++c)
-                {
-                    auto y = buffer.getSample (c, i);
-                    if (bandHz > 0)
-                        y = octave[(size_t) c].processSample (y);
-                    sum += (double) y * y;
-                }
-                energy[(size_t) (start + i)] = sum;
-            }
-        }
-
+        const auto energy = DecayAnalysis::impulseEnergy (*engine, rate, length, bandHz);
         return DecayAnalysis::rt60 (energy, rate);
     }
 

@@ -9,6 +9,7 @@ packages=(
     libxrandr-dev libxcursor-dev libgl-dev libpng-dev libjpeg-dev zlib1g-dev libflac-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev         # libFuzzer and the sanitizers
+    xvfb xauth                       # a virtual display for the editor tests
 )
 
 missing=()

@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "PluginEditor.h"
 
 #include "FiniteSample.h"
 #include "ParameterState.h"
@@ -289,7 +290,7 @@ bool ReverbPluginAudioProcessor::takeAnalyserBlock (std::array<float, analyserBl
 //==============================================================================
 juce::AudioProcessorEditor* ReverbPluginAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new ReverbPluginAudioProcessorEditor (*this);
 }
 
 void ReverbPluginAudioProcessor::getStateInformation (juce::MemoryBlock& destData)

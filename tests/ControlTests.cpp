@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 #include "ui/VlmHints.h"
 #include "ui/VlmWidgets.h"
+#include "UiEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -8,33 +9,6 @@ using vlm::ui::ParamKind;
 
 namespace
 {
-    /** Records what a host sees of one parameter: b(egin), v(alue), e(nd). */
-    struct HostLog : juce::AudioProcessorParameter::Listener
-    {
-        explicit HostLog (juce::AudioProcessorParameter& p) : param (p) { param.addListener (this); }
-        ~HostLog() override { param.removeListener (this); }
-
-        void parameterValueChanged (int, float) override          { events += 'v'; }
-        void parameterGestureChanged (int, bool starting) override
-        {
-            events += starting ? 'b' : 'e';
-            depth += starting ? 1 : -1;
-            maxDepth = std::max (maxDepth, depth);
-        }
-
-        juce::AudioProcessorParameter& param;
-        std::string events;
-        int depth = 0, maxDepth = 0;
-    };
-
-    juce::MouseEvent mouse (juce::Component& c, juce::Point<float> at, juce::Point<float> down,
-                            juce::ModifierKeys mods = {}, int clicks = 1)
-    {
-        const auto now = juce::Time::getCurrentTime();
-        return { juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                 &c, &c, now, down, now, clicks, at != down };
-    }
-
     juce::MouseWheelDetails wheel (float deltaY)
     {
         juce::MouseWheelDetails w;

@@ -5,6 +5,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <X11/Xlib.h>
+
 #include <cstdlib>
 #include <unistd.h>
 #include <iostream>
@@ -246,6 +248,58 @@ namespace
         check (growth < 40.0, format + " memory grew " + juce::String (growth, 1) + " MB over 90 instances");
     }
 
+    /** Opens and closes the editor window over and over, as a user does while mixing, with
+        audio running and a few timer ticks in each opening. Needs a display (Xvfb in CI). */
+    void checkRepeatedEditors (const juce::String& format, juce::AudioPluginInstance& plugin)
+    {
+        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        {
+            std::cout << format << ": no display, editor not opened" << std::endl;
+            return;
+        }
+
+        plugin.prepareToPlay (48000.0, 512);
+        juce::AudioBuffer<float> buffer (juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()), 512);
+        juce::MidiBuffer midi;
+        juce::Random random (3);
+        double afterFive = 0.0;
+
+        for (int n = 1; n <= 30; ++n)
+        {
+            std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
+            check (editor != nullptr, format + " gave no editor");
+            if (editor == nullptr)
+                return;
+
+            editor->setVisible (true);
+            editor->addToDesktop (0);
+
+            for (int tick = 0; tick < 4; ++tick)
+            {
+                for (int c = 0; c < buffer.getNumChannels(); ++c)
+                    for (int i = 0; i < 512; ++i)
+                        buffer.setSample (c, i, 0.2f * (random.nextFloat() - 0.5f));
+                plugin.processBlock (buffer, midi);
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (25);
+            }
+
+            if (n == 1)
+                check (editor->getWidth() == 1200 && editor->getHeight() == 880,
+                       format + " editor opened at " + juce::String (editor->getWidth()) + " x " + juce::String (editor->getHeight()));
+
+            editor.reset();
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+            if (n == 5)
+                afterFive = residentMegabytes();
+        }
+
+        plugin.releaseResources();
+        const auto growth = residentMegabytes() - afterFive;
+        std::cout << format << ": 30 editors opened and closed, memory grew " << juce::String (growth, 1) << " MB after the fifth" << std::endl;
+        check (growth < 30.0, format + " memory grew " + juce::String (growth, 1) + " MB over 25 editors");
+    }
+
     std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormat& format, const juce::String& identifier)
     {
         juce::OwnedArray<juce::PluginDescription> found;
@@ -264,6 +318,24 @@ namespace
     }
 }
 
+/** A bare X server (Xvfb, no window manager) has not interned the window-manager atoms that a
+    desktop always has; JUCE only looks them up, so it would set properties with atom 0 and X
+    would end the process. Interning them first makes the virtual display look like a desktop.
+    The connection stays open: a server left without clients resets and forgets its atoms. */
+static void internDesktopAtoms()
+{
+    auto* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return;
+
+    for (auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
+                        "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_STATE",
+                        "_NET_WM_STATE_HIDDEN", "_NET_WM_ALLOWED_ACTIONS", "_MOTIF_WM_HINTS", "_NET_FRAME_EXTENTS" })
+        XInternAtom (display, name, False);
+
+    XFlush (display);
+}
+
 int main (int argc, char* argv[])
 {
     if (argc != 4)
@@ -272,6 +344,7 @@ int main (int argc, char* argv[])
         return 2;
     }
 
+    internDesktopAtoms();
     juce::ScopedJuceInitialiser_GUI juce;
 
     {
@@ -282,7 +355,10 @@ int main (int argc, char* argv[])
 
         juce::VST3PluginFormat vst3;
         if (auto plugin = load (vst3, bundle.getFullPathName()))
+        {
             exercise ("VST3", *plugin, Published::inOrderSkewed);
+            checkRepeatedEditors ("VST3", *plugin);
+        }
 
         auto first = load (vst3, bundle.getFullPathName());
         auto second = load (vst3, bundle.getFullPathName());

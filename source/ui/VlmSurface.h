@@ -1,0 +1,78 @@
+#pragma once
+
+#include "ui/VlmDisplay.h"
+#include "ui/VlmWidgets.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+namespace vlm::ui
+{
+    /** The skinned control surface: the top strip, four band bays, the spectrum display, the gain
+        sliders and the hint line, laid out once on the 1200 x 880 canvas. The editor scales it
+        with a transform, installs the actions and calls refresh() on its timer. */
+    class Surface : public juce::Component
+    {
+    public:
+        explicit Surface (Context&);
+
+        void paint (juce::Graphics&) override;
+        void paintOverChildren (juce::Graphics&) override;
+        void resized() override;
+
+        /** Takes the newest analyser block into the spectrum and repaints everything. */
+        void refresh();
+
+        /** The hint line's rule: a text that differs from the current one replaces it. */
+        void setHint (const juce::String& text);
+
+        /** Steps a band's algorithm by -1 or +1, wrapping at both ends, in one gesture. */
+        void stepAlgorithm (int band, int delta);
+
+        /** Flips a band's reverb ("enabled") or solo switch in one gesture. */
+        void toggle (int band, const char* suffix);
+
+        /** The algorithm menu for a band, shown at anchor. */
+        void openTypeMenu (int band, juce::Component* anchor);
+
+        /** Draws one text; the medium face unless regular, at a height with extra tracking. */
+        static void drawText (juce::Graphics&, const juce::String& text, juce::Rectangle<float> area, float height,
+                              float tracking, juce::Colour, juce::Justification, bool regular = false);
+
+        std::function<void()> onSave, onLoad, onMenu, onProgramList;
+        std::function<void (int)> onProgramStep;
+        std::function<void (int)> onWindowSize;
+
+        Context& context;
+        Display display;
+
+        std::array<std::unique_ptr<Knob>, 24> knobs;
+        std::array<std::unique_ptr<Hit>, 24> valueHits;
+        std::array<std::unique_ptr<Hit>, 4> reverbKeys, soloKeys, typeNameKeys, typeBackKeys, typeNextKeys;
+        std::array<std::unique_ptr<Hit>, 4> sizeKeys;
+        std::unique_ptr<Hit> saveKey, loadKey, menuKey, programBack, programNext, programNameHit;
+        std::unique_ptr<Slot> inputSlider, outputSlider;
+        std::unique_ptr<Hit> inputValue, outputValue;
+
+        juce::String programCategory;
+        juce::String programName { "Init" };
+        juce::String hint;
+        int sizePercent = 100;
+        juce::LookAndFeel* menuLookAndFeel = nullptr;
+
+        static constexpr std::array<int, 4> sizes { 75, 100, 125, 150 };
+
+    private:
+        void buildChildren();
+        Hit& addHit (std::unique_ptr<Hit>& slot, const juce::String& hintText, std::function<void()> onClick);
+        void paintBand (juce::Graphics&, int band);
+        void paintSlider (juce::Graphics&, const Slot*, juce::Rectangle<float> labelArea, juce::Rectangle<float> valueArea);
+
+        SpectrumAnalyser analyser;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Surface)
+    };
+}

@@ -35,6 +35,12 @@ fi
 
 printf 'not audio at all' >"$work/text.wav"
 
+# The editor painted while the input plays: a 1200 x 880 PNG.
+"$render" "$work/dry.wav" "$work/out.wav" --tail 0 --snapshot "$work/editor.png" >/dev/null 2>"$work/stderr" \
+    || fail "--snapshot failed: $(cat "$work/stderr")"
+[ "$(od -An -tx1 -j16 -N8 "$work/editor.png" 2>/dev/null | tr -d ' \n')" = "000004b000000370" ] \
+    || fail "--snapshot did not write a 1200 x 880 PNG"
+
 # Every preset loads and renders; a state saved after a preset brings the same preset back.
 "$render" --list-presets >"$work/presets" || fail "--list-presets failed"
 [ "$(wc -l <"$work/presets")" -ge 33 ] || fail "--list-presets lists $(wc -l <"$work/presets") presets"

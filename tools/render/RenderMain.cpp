@@ -1,6 +1,7 @@
 // velmora-render: offline rendering through the plug-in's own processor.
 
 #include "DemoSignal.h"
+#include "PluginEditor.h"
 #include "PluginProcessor.h"
 #include "RenderOptions.h"
 #include "StateBlob.h"
@@ -107,9 +108,54 @@ namespace
         return source;
     }
 
+    /** Paints the editor, as its timer would keep it, while audio runs; takes the picture when the
+        input has played. */
+    struct Snapshot
+    {
+        Snapshot (ReverbPluginAudioProcessor& p, juce::File f, int takeAtSample)
+            : editor (p), file (std::move (f)), takeAt (takeAtSample) {}
+
+        /** Called after every block; `position` is the number of frames processed so far. */
+        void after (int position, double sampleRate)
+        {
+            if (position >= nextTick)
+            {
+                editor.surface.refresh();
+                nextTick = position + (int) (0.04 * sampleRate);
+            }
+
+            if (! taken && position >= takeAt)
+            {
+                taken = true;
+                problem = write();
+            }
+        }
+
+        juce::String write()
+        {
+            const auto image = editor.createComponentSnapshot (editor.getLocalBounds());
+            juce::TemporaryFile temp (file);
+            juce::PNGImageFormat png;
+
+            {
+                auto stream = temp.getFile().createOutputStream();
+                if (stream == nullptr || ! png.writeImageToStream (image, *stream))
+                    return "cannot write " + file.getFullPathName();
+            }
+
+            return temp.overwriteTargetFileWithTemporary() ? juce::String() : "cannot write " + file.getFullPathName();
+        }
+
+        ReverbPluginAudioProcessorEditor editor;
+        juce::File file;
+        int takeAt, nextTick = 0;
+        bool taken = false;
+        juce::String problem;
+    };
+
     /** Runs the processor over the input plus the tail. Mono input feeds both channels. */
     juce::AudioBuffer<float> render (ReverbPluginAudioProcessor& processor, const Source& source,
-                                     int blockSize, double tailSeconds)
+                                     int blockSize, double tailSeconds, Snapshot* snapshot)
     {
         const auto tailSamples = (int) std::ceil (tailSeconds * source.sampleRate);
         const auto total = source.audio.getNumSamples() + tailSamples;
@@ -134,6 +180,9 @@ namespace
             const auto n = juce::jmin (blockSize, total - start);
             juce::AudioBuffer<float> block (out.getArrayOfWritePointers(), 2, start, n);
             processor.processBlock (block, midi);
+
+            if (snapshot != nullptr)
+                snapshot->after (start + n, source.sampleRate);
 
             const auto now = std::chrono::steady_clock::now();
             if (now - started > std::chrono::seconds (2) && now - lastReport > std::chrono::milliseconds (500))
@@ -241,7 +290,20 @@ int main (int argc, char* argv[])
     if (! source)
         return failWith (error);
 
-    const auto rendered = render (processor, *source, options->blockSize, options->tailSeconds);
+    std::unique_ptr<Snapshot> snapshot;
+
+    if (options->snapshotFile != juce::File())
+        snapshot = std::make_unique<Snapshot> (processor, options->snapshotFile, source->audio.getNumSamples());
+
+    const auto rendered = render (processor, *source, options->blockSize, options->tailSeconds, snapshot.get());
+
+    if (snapshot != nullptr)
+    {
+        if (snapshot->problem.isNotEmpty())
+            return failWith (snapshot->problem);
+
+        std::cout << "painted the editor into " << options->snapshotFile.getFullPathName() << std::endl;
+    }
 
     if (auto problem = writeWav (options->output, rendered, source->sampleRate); problem.isNotEmpty())
         return failWith (problem);

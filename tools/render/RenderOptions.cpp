@@ -69,7 +69,7 @@ std::optional<RenderOptions> RenderCommandLine::parse (const juce::StringArray& 
             options.listPresets = true;
         }
         else if (arg == "--block" || arg == "--tail" || arg == "--set" || arg == "--write-demo" || arg == "--preset"
-                 || arg == "--state" || arg == "--save-state")
+                 || arg == "--state" || arg == "--save-state" || arg == "--snapshot")
         {
             const auto v = value();
             if (! v)
@@ -83,6 +83,8 @@ std::optional<RenderOptions> RenderCommandLine::parse (const juce::StringArray& 
                 options.stateFile = cwd.getChildFile (*v);
             else if (arg == "--save-state")
                 options.saveStateFile = cwd.getChildFile (*v);
+            else if (arg == "--snapshot")
+                options.snapshotFile = cwd.getChildFile (*v);
             else if (arg == "--set")
             {
                 if (! v->contains ("="))
@@ -324,6 +326,8 @@ options:
   --preset NAME     load a factory or user preset first, by name or as "Category/Name"
   --state FILE      restore a state blob saved by a host (or by --save-state) first
   --save-state FILE save the plug-in's state after the settings (and the render) to FILE
+  --snapshot FILE   paint the editor window, live spectrum included, into a PNG as it looks
+                    when the last of the input has played
   --list-presets    print every preset as Category/Name and exit
   --block N         block size, 1 to 65536 (default 512)
   --tail SECONDS    silence appended so the reverb rings out (default 15, the plug-in's tail)

@@ -18,6 +18,7 @@ struct RenderOptions
     juce::String preset;           // --preset NAME or "Category/Name"
     juce::File stateFile;          // --state FILE: a blob saved by a host
     juce::File saveStateFile;      // --save-state FILE
+    juce::File snapshotFile;       // --snapshot FILE: a PNG of the editor while the input plays
     bool listPresets = false;
     bool help = false;
 

@@ -8,10 +8,28 @@ namespace
     constexpr double fadeSeconds = 0.03;
     constexpr double widthRampSeconds = 0.02;
 
+    // Longer than anything a band holds back silently: the pre-delay, the engines' lines and
+    // windows, so energy still inside cannot hide behind a quiet output.
+    constexpr double idleAfterSeconds = 1.0;
+
     int rampSamples (double seconds, double sampleRate) { return (int) std::floor (seconds * sampleRate); }
 
     /** Side gain for a Width value: 0 is mono, 0.5 leaves the image alone, 1 doubles the side. */
     float sideGainFor (float width) noexcept { return width <= 0.5f ? 2.0f * width : 2.0f * (width - 0.5f) + 1.0f; }
+
+    /** The largest magnitude in a block; NaN counts as loud. */
+    float peakOf (const juce::dsp::AudioBlock<float>& block) noexcept
+    {
+        auto peak = 0.0f;
+
+        for (size_t c = 0; c < block.getNumChannels(); ++c)
+        {
+            const auto range = juce::FloatVectorOperations::findMinAndMax (block.getChannelPointer (c), (int) block.getNumSamples());
+            peak = std::max ({ peak, -range.getStart(), range.getEnd() });
+        }
+
+        return std::isnan (peak) ? std::numeric_limits<float>::infinity() : peak;
+    }
 }
 
 void BandChannel::bindParameters (juce::AudioProcessorValueTreeState& tree, int band)
@@ -58,6 +76,49 @@ void BandChannel::prepare (const juce::dsp::ProcessSpec& spec)
 
     if (dryBuffer.getNumChannels() != (int) spec.numChannels || dryBuffer.getNumSamples() != (int) spec.maximumBlockSize)
         dryBuffer.setSize ((int) spec.numChannels, (int) spec.maximumBlockSize);
+
+    idle = false;
+    quietSamples = 0;
+    idleAfterSamples = (int) std::ceil (idleAfterSeconds * rate);
+    lastSettings.fill (std::numeric_limits<float>::quiet_NaN());
+}
+
+void BandChannel::setIdleSkipping (bool shouldSkip) noexcept
+{
+    idleSkipping = shouldSkip;
+    idle = idle && shouldSkip;
+    quietSamples = 0;
+}
+
+BandChannel::Settings BandChannel::currentSettings() const noexcept
+{
+    return { enabledParam->load(), reverbTypeParam->load(), preDelayParam->load(), sizeParam->load(),
+             decayParam->load(), dampingParam->load(), widthParam->load(), dryWetParam->load() };
+}
+
+bool BandChannel::anythingMoving() const noexcept
+{
+    return preDelaySmoother.isSmoothing() || mixSmoother.isSmoothing() || enableSmoother.isSmoothing()
+        || audibleSmoother.isSmoothing() || widthSmoother.isSmoothing() || ! slot.canSkipSilence();
+}
+
+bool BandChannel::canStayIdle (bool audible) const noexcept
+{
+    // A NaN setting never equals itself, so it keeps the band awake.
+    return idle && currentSettings() == lastSettings && audibleSmoother.getTargetValue() == (audible ? 1.0f : 0.0f);
+}
+
+void BandChannel::updateIdle (const Settings& settings, float inputPeak, float reverbPeak, int numSamples) noexcept
+{
+    const auto unchanged = settings == lastSettings;
+    lastSettings = settings;
+
+    if (idleSkipping && unchanged && ! anythingMoving() && inputPeak < silence && reverbPeak < silence)
+        quietSamples = (int) std::min ((juce::int64) quietSamples + numSamples, (juce::int64) idleAfterSamples);
+    else
+        quietSamples = 0;
+
+    idle = quietSamples >= idleAfterSamples;
 }
 
 void BandChannel::reset()
@@ -70,7 +131,22 @@ void BandChannel::process (juce::dsp::AudioBlock<float>& block, double sampleRat
 {
     const auto channels = (int) block.getNumChannels();
     const auto n = (int) block.getNumSamples();
+    const auto inputPeak = peakOf (block);
 
+    if (idle)
+    {
+        if (inputPeak < silence && canStayIdle (audible))
+        {
+            skipIdle (n);
+            block.clear();
+            return;
+        }
+
+        idle = false;
+        quietSamples = 0;
+    }
+
+    const auto settings = currentSettings();
     audibleSmoother.setTargetValue (audible ? 1.0f : 0.0f);
 
     const auto on = enabledParam->load() > 0.5f;
@@ -104,6 +180,7 @@ void BandChannel::process (juce::dsp::AudioBlock<float>& block, double sampleRat
     }
 
     slot.process (block, reverbTypeParam->load(), sizeParam->load(), decayParam->load(), dampingParam->load());
+    const auto reverbPeak = peakOf (block);
 
     if (channels >= 2)
     {
@@ -165,4 +242,6 @@ void BandChannel::process (juce::dsp::AudioBlock<float>& block, double sampleRat
 
     for (int c = 0; c < channels; ++c)
         juce::FloatVectorOperations::multiply (block.getChannelPointer ((size_t) c), gainValues.data(), n);
+
+    updateIdle (settings, inputPeak, reverbPeak, n);
 }

@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include <array>
 #include <atomic>
 #include <vector>
 
@@ -25,6 +26,26 @@ public:
 
     const ReverbEngineSlot& getSlot() const noexcept { return slot; }
 
+    //==============================================================================
+    // Idle: after a second of silent input with the reverb's output below -150 dBFS and nothing
+    // moving, the band outputs silence and only keeps its engine's time running, until its
+    // input or any of its settings changes.
+
+    /** Peak below which a band's input or its reverb's output counts as silence (-150 dBFS). */
+    static constexpr float silence = 3.1622776e-8f;
+
+    bool isIdle() const noexcept { return idle; }
+
+    /** An idle band stays idle through the next block if its settings and solo state are the
+        same; its input must be silent too, which the caller knows. */
+    bool canStayIdle (bool audible) const noexcept;
+
+    /** A block of an idle band whose input is silent; the caller writes the silence. */
+    void skipIdle (int numSamples) noexcept { slot.skipSilence (numSamples); }
+
+    /** On by default; off, every block is processed in full (to compare the two). */
+    void setIdleSkipping (bool shouldSkip) noexcept;
+
 private:
     using Smoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
 
@@ -32,6 +53,11 @@ private:
     {
         return param != nullptr ? param->load() : fallback;
     }
+
+    using Settings = std::array<float, 8>;
+    Settings currentSettings() const noexcept;
+    bool anythingMoving() const noexcept;
+    void updateIdle (const Settings& settings, float inputPeak, float reverbPeak, int numSamples) noexcept;
 
     std::atomic<float>* enabledParam = nullptr;
     std::atomic<float>* reverbTypeParam = nullptr;
@@ -52,4 +78,8 @@ private:
     std::vector<float> gainValues;
     std::vector<float> delayValues;
     juce::AudioBuffer<float> dryBuffer;
+
+    Settings lastSettings {};
+    bool idle = false, idleSkipping = true;
+    int quietSamples = 0, idleAfterSamples = 0;
 };

@@ -161,12 +161,8 @@ void ReverbPluginAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer)
     const auto numChannels = juce::jmin (buffer.getNumChannels(), getTotalNumOutputChannels());
     const auto n = buffer.getNumSamples();
 
-    // Input gain.
     inputGain.setGainDecibels (inputGainParam->load());
-    {
-        juce::dsp::AudioBlock<float> block (buffer);
-        inputGain.process (juce::dsp::ProcessContextReplacing<float> (block));
-    }
+    outputGain.setGainDecibels (outputGainParam->load());
 
     // Crossover targets: a changed split starts a 30 ms multiplicative glide of its own.
     const auto targets = limitSplitFrequencies (crossoverParams[0]->load(), crossoverParams[1]->load(),
@@ -183,6 +179,33 @@ void ReverbPluginAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer)
 
     const auto ramping = std::any_of (crossoverSmoothers.begin(), crossoverSmoothers.end(),
                                       [] (const auto& s) { return s.isSmoothing(); });
+
+    // Solo: when any band is soloed, only soloed bands stay audible.
+    std::array<bool, numBands> audible {};
+    for (size_t b = 0; b < numBands; ++b)
+        audible[b] = soloParams[b]->load() > 0.5f;
+
+    if (std::none_of (audible.begin(), audible.end(), [] (bool s) { return s; }))
+        audible.fill (true);
+
+    // Silence in and every band's tail gone: nothing to compute but the engines' time.
+    if (canSkipBlock (buffer, numChannels, ramping, audible))
+    {
+        for (auto& band : bands)
+            band.skipIdle (n);
+
+        buffer.clear();
+
+        for (int i = 0; i < n && numChannels > 0; ++i)
+            pushAnalyserSample (0.0f);
+
+        return;
+    }
+
+    {
+        juce::dsp::AudioBlock<float> block (buffer);
+        inputGain.process (juce::dsp::ProcessContextReplacing<float> (block));
+    }
 
     if (ramping)
         for (size_t k = 0; k < 3; ++k)
@@ -216,17 +239,10 @@ void ReverbPluginAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer)
         }
     }
 
-    // Solo: when any band is soloed, only soloed bands stay audible.
-    std::array<bool, numBands> soloOn {};
-    for (size_t b = 0; b < numBands; ++b)
-        soloOn[b] = soloParams[b]->load() > 0.5f;
-
-    const auto anySolo = std::any_of (soloOn.begin(), soloOn.end(), [] (bool s) { return s; });
-
     for (size_t b = 0; b < numBands; ++b)
     {
         juce::dsp::AudioBlock<float> bandBlock (bandBuffers[b]);
-        bands[b].process (bandBlock, currentSampleRate, soloOn[b] || ! anySolo);
+        bands[b].process (bandBlock, currentSampleRate, audible[b]);
     }
 
     // Sum.
@@ -238,7 +254,6 @@ void ReverbPluginAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer)
                 buffer.addFrom (c, 0, bandBuffer, c, 0, n);
 
     // Output gain.
-    outputGain.setGainDecibels (outputGainParam->load());
     {
         juce::dsp::AudioBlock<float> block (buffer);
         outputGain.process (juce::dsp::ProcessContextReplacing<float> (block));
@@ -258,6 +273,42 @@ void ReverbPluginAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer)
             pushAnalyserSample (sum * scale);
         }
     }
+}
+
+bool ReverbPluginAudioProcessor::canSkipBlock (const juce::AudioBuffer<float>& buffer, int numChannels, bool crossoverGliding,
+                                               const std::array<bool, numBands>& audible) const noexcept
+{
+    if (crossoverGliding || inputGain.isSmoothing() || outputGain.isSmoothing())
+        return false;
+
+    for (size_t b = 0; b < numBands; ++b)
+        if (! bands[b].canStayIdle (audible[b]))
+            return false;
+
+    // Silent after the input gain; NaN fails the comparison and counts as sound.
+    const auto limit = BandChannel::silence / std::max (inputGain.getGainLinear(), 1.0e-6f);
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const auto* in = buffer.getReadPointer (c);
+
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! (std::abs (in[i]) < limit))
+                return false;
+    }
+
+    return true;
+}
+
+bool ReverbPluginAudioProcessor::isIdle() const noexcept
+{
+    return std::all_of (bands.begin(), bands.end(), [] (const BandChannel& b) { return b.isIdle(); });
+}
+
+void ReverbPluginAudioProcessor::setIdleSkipping (bool shouldSkip) noexcept
+{
+    for (auto& band : bands)
+        band.setIdleSkipping (shouldSkip);
 }
 
 void ReverbPluginAudioProcessor::pushAnalyserSample (float m) noexcept

@@ -66,11 +66,22 @@ public:
     double getCurrentSampleRate() const noexcept { return currentSampleRate; }
     const BandChannel& getBand (int band) const noexcept { return bands[(size_t) band]; }
 
+    /** Every band idle (see BandChannel): silent blocks then cost next to nothing. */
+    bool isIdle() const noexcept;
+
+    /** On by default; off, every block is processed in full (to compare the two). Audio thread
+        or before prepareToPlay only. */
+    void setIdleSkipping (bool shouldSkip) noexcept;
+
     juce::AudioProcessorValueTreeState apvts;
 
 private:
     void processChunk (juce::AudioBuffer<float>& buffer);
     void pushAnalyserSample (float m) noexcept;
+
+    /** Whether a block can pass as silence without running the crossover or the bands. */
+    bool canSkipBlock (const juce::AudioBuffer<float>& buffer, int numChannels, bool crossoverGliding,
+                       const std::array<bool, CrossoverNetwork::numBands>& audible) const noexcept;
 
     std::array<float, analyserBlockSize> analyserFifo {};
     std::array<float, analyserBlockSize> analyserBlock {};

@@ -16,6 +16,9 @@ public:
     void setSize (float size) override;
     ReverbType getType() const override { return ReverbType::Gated; }
 
+    /** A closed gate hides a tank that may still ring for seconds. */
+    bool canSkipSilence() const noexcept override { return false; }
+
     static constexpr float threshold = 0.015f;   // about -36.5 dBFS
 
     int getHoldSamples() const noexcept { return holdSamples; }

@@ -21,6 +21,15 @@ public:
     virtual void setDecay (float decaySeconds) = 0;      // 0.05..10 s
     virtual void setDamping (float damping) = 0;         // 0..1, 0 = brightest
     virtual ReverbType getType() const = 0;
+
+    /** Whether skipSilence() may stand in for processing silence once the output has died
+        away: false where something audible can still hide behind a silent output. */
+    virtual bool canSkipSilence() const noexcept { return false; }
+
+    /** Moves everything that runs on with time (oscillators, glides) on by numSamples of silent
+        input without computing output, as processing would. Called only when canSkipSilence()
+        and the output has died away, so what the lines still hold is below anything audible. */
+    virtual void skipSilence (int numSamples) noexcept { juce::ignoreUnused (numSamples); }
 };
 
 /** A setting limited to [low, high]; NaN, which compares false with everything, becomes low. */

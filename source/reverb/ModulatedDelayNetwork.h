@@ -66,6 +66,7 @@ public:
             depth[k] = (float) ((double) (design.depthBaseMs + 0.009f * (float) j) * sampleRate * 0.001);
 
             const auto w = juce::MathConstants<double>::twoPi * (double) design.lfoRatesHz[k] / sampleRate;
+            oscStep[k] = w;
             oscCos[k] = std::cos (w);
             oscSin[k] = std::sin (w);
             oscX[k] = (double) std::cos (design.phaseStep * (float) j);
@@ -74,6 +75,7 @@ public:
             sign[k] = design.lineSignPattern[k];
         }
 
+        jumpSamples = -1;
         c180 = 1.0 - std::exp (-1130.9733552923256 / sampleRate);
         diffuser.prepare (sampleRate, design.diffuserSpanMs, design.diffuserSeed);
 
@@ -152,15 +154,8 @@ public:
         const auto diff = diffuser.process (mid, side);
 
         // Glide, modulation and each line's delay, line by line in lockstep.
-        for (size_t j = 0; j < N; ++j)
-            current[j] += std::max (-maxGlidePerSample, std::min (maxGlidePerSample, target[j] - current[j]));
-
-        for (size_t j = 0; j < N; ++j)
-        {
-            const auto x = oscX[j] * oscCos[j] - oscY[j] * oscSin[j];
-            oscY[j] = oscX[j] * oscSin[j] + oscY[j] * oscCos[j];
-            oscX[j] = x;
-        }
+        moveGlides();
+        turnOscillators (oscCos, oscSin);
 
         std::array<float, N> delay;
         for (size_t j = 0; j < N; ++j)
@@ -186,6 +181,39 @@ public:
         }
 
         return out;
+    }
+
+    /** The glides and oscillators after numSamples more samples, as processing moves them;
+        what the lines hold is left alone. A running glide is followed step by step; the
+        oscillators turn by numSamples steps at once (the same phase to within rounding). */
+    void advance (int numSamples) noexcept
+    {
+        if (! delaysInitialised)
+        {
+            current = target;
+            delaysInitialised = true;
+        }
+
+        if (numSamples <= 0)
+            return;
+
+        if (current != target)
+            for (int i = 0; i < numSamples; ++i)
+                moveGlides();
+
+        // Hosts keep their block size, so the turn for it is worked out once.
+        if (numSamples != jumpSamples)
+        {
+            jumpSamples = numSamples;
+
+            for (size_t j = 0; j < N; ++j)
+            {
+                jumpCos[j] = std::cos (oscStep[j] * numSamples);
+                jumpSin[j] = std::sin (oscStep[j] * numSamples);
+            }
+        }
+
+        turnOscillators (jumpCos, jumpSin);
     }
 
     /** The safety clipper over a set of line values; almost always none is beyond its knee. */
@@ -249,6 +277,23 @@ private:
         return y;
     }
 
+    void moveGlides() noexcept
+    {
+        for (size_t j = 0; j < N; ++j)
+            current[j] += std::max (-maxGlidePerSample, std::min (maxGlidePerSample, target[j] - current[j]));
+    }
+
+    /** Turns each line's oscillator by the angle whose cosine and sine are given. */
+    void turnOscillators (const std::array<double, N>& c, const std::array<double, N>& s) noexcept
+    {
+        for (size_t j = 0; j < N; ++j)
+        {
+            const auto x = oscX[j] * c[j] - oscY[j] * s[j];
+            oscY[j] = oscX[j] * s[j] + oscY[j] * c[j];
+            oscX[j] = x;
+        }
+    }
+
     void updateTargetDelays()
     {
         const auto scale = design.scaleLo + (design.scaleHi - design.scaleLo) * size;
@@ -288,6 +333,8 @@ private:
 
     std::array<float, N> base {}, target {}, current {}, depth {}, sign {}, maxDelay {};
     std::array<double, N> oscCos {}, oscSin {}, oscX {}, oscY {};
+    std::array<double, N> oscStep {}, jumpCos {}, jumpSin {};
+    int jumpSamples = -1;
     std::array<float, N> dampingState {}, gainDirect {}, gainLow {};
     std::array<double, N> lowState {};
 };

@@ -14,6 +14,9 @@ public:
     void setDecay (float decaySeconds) override { network.setDecay (decaySeconds); }
     void setDamping (float damping) override    { network.setDamping (damping); }
 
+    bool canSkipSilence() const noexcept override        { return true; }
+    void skipSilence (int numSamples) noexcept override { network.advance (numSamples); }
+
     const ModulatedDelayNetwork<N>& getNetwork() const noexcept { return network; }
 
 protected:

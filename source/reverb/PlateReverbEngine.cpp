@@ -112,6 +112,31 @@ void PlateReverbEngine::reset()
     presence.reset();
 }
 
+void PlateReverbEngine::startGlides() noexcept
+{
+    if (tanks[0].current == 0.0f)
+    {
+        tanks[0].current = targets[0];
+        tanks[1].current = targets[1];
+    }
+}
+
+float PlateReverbEngine::moveTank (size_t t) noexcept
+{
+    auto& tank = tanks[t];
+    tank.current += juce::jlimit (-maxGlidePerSample, maxGlidePerSample, targets[t] - tank.current);
+    return (float) tank.oscillator.next();
+}
+
+void PlateReverbEngine::skipSilence (int numSamples) noexcept
+{
+    startGlides();
+
+    for (int i = 0; i < numSamples; ++i)
+        for (size_t t = 0; t < 2; ++t)
+            moveTank (t);
+}
+
 void PlateReverbEngine::setSize (float newSize)
 {
     size = clampSetting (newSize, 0.0f, 1.0f);
@@ -160,20 +185,14 @@ void PlateReverbEngine::process (juce::dsp::AudioBlock<float>& block)
         const auto side = sideLowPass.processSample (0.5f * (l - r));
         const auto d = diffuser.process (mid, side);
 
-        if (tankA.current == 0.0f)
-        {
-            tankA.current = targets[0];
-            tankB.current = targets[1];
-        }
+        startGlides();
 
         std::array<float, 2> h {}, rd {}, inner {};
 
         for (size_t t = 0; t < 2; ++t)
         {
             auto& tank = tanks[t];
-            tank.current += juce::jlimit (-maxGlidePerSample, maxGlidePerSample, targets[t] - tank.current);
-
-            const auto y = (float) tank.oscillator.next();
+            const auto y = moveTank (t);
             tank.first.line.setDelay (std::max (0.0f, tank.firstDelaySamples + tank.firstModulationSamples * y));
             h[t] = tank.current + tank.readModulationSamples * y;
 

@@ -22,6 +22,8 @@ public:
     void setDecay (float decaySeconds) override;
     void setDamping (float damping) override;
     ReverbType getType() const override { return ReverbType::Plate; }
+    bool canSkipSilence() const noexcept override { return true; }
+    void skipSilence (int numSamples) noexcept override;
 
     float getTargetDelay (int tank) const noexcept { return targets[(size_t) tank]; }
     float getCurrentDelay (int tank) const noexcept { return tanks[(size_t) tank].current; }
@@ -42,6 +44,13 @@ private:
     };
 
     void updateGains();
+
+    /** Starts the glides at their targets on the first sample after a reset. */
+    void startGlides() noexcept;
+
+    /** Moves a tank's glide and oscillator on by one sample; returns the oscillator's value. */
+    float moveTank (size_t t) noexcept;
+
     float readTank (const Tank& tank, float delay) const noexcept;
 
     juce::dsp::IIR::Filter<float> midLowPass, sideLowPass;

@@ -26,6 +26,16 @@ public:
     /** Requested engine index for a raw type value: halves round away from zero, NaN is Room. */
     static int typeIndexFor (float typeValue) noexcept;
 
+    /** A switch is running or waiting to start. */
+    bool isSwitching() const noexcept    { return targetIndex >= 0 || pendingIndex >= 0; }
+
+    /** Whether skipSilence() may stand in for processing silence: no switch runs and the active
+        engine has a shortcut. */
+    bool canSkipSilence() const noexcept { return ! isSwitching() && engines[(size_t) activeIndex]->canSkipSilence(); }
+
+    /** numSamples of silence for the active engine, whose tail has died away. */
+    void skipSilence (int numSamples) noexcept { engines[(size_t) activeIndex]->skipSilence (numSamples); }
+
     int getActiveIndex() const noexcept  { return activeIndex; }
     int getTargetIndex() const noexcept  { return targetIndex; }
     int getPendingIndex() const noexcept { return pendingIndex; }

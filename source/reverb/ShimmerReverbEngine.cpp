@@ -51,20 +51,37 @@ float ShimmerReverbEngine::PitchShifter::process (float v) noexcept
     const auto o0 = line.popSample (0, headDelay[0], false);
     const auto o1 = line.popSample (0, headDelay[1], true);
 
-    const auto step = rate + depth * (float) oscillator.next();
     std::array<float, 2> weight {};
 
     for (size_t k = 0; k < 2; ++k)
     {
         const auto p = (headDelay[k] - 4.0f) / window;
         weight[k] = p >= 0.0f && p <= 1.0f ? 0.5f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * p) : 0.0f;
-
-        headDelay[k] -= step;
-        if (! (headDelay[k] > 4.0f))
-            headDelay[k] += window;
     }
 
+    moveHeads();
     return o0 * weight[0] + o1 * weight[1];
+}
+
+void ShimmerReverbEngine::PitchShifter::moveHeads() noexcept
+{
+    const auto step = rate + depth * (float) oscillator.next();
+
+    for (auto& head : headDelay)
+    {
+        head -= step;
+        if (! (head > 4.0f))
+            head += window;
+    }
+}
+
+void ShimmerReverbEngine::skipSilence (int numSamples) noexcept
+{
+    network.advance (numSamples);
+
+    for (auto& shifter : shifters)
+        for (int i = 0; i < numSamples; ++i)
+            shifter.moveHeads();
 }
 
 //==============================================================================

@@ -18,6 +18,8 @@ public:
     void setDecay (float decaySeconds) override;
     void setDamping (float damping) override;
     ReverbType getType() const override { return ReverbType::Shimmer; }
+    bool canSkipSilence() const noexcept override { return true; }
+    void skipSilence (int numSamples) noexcept override;
 
     /** An octave-up shifter: two crossfaded read heads sweeping through a window at twice the
         write speed. */
@@ -26,6 +28,9 @@ public:
         void prepare (double sampleRate, float windowMs, double oscillatorHz, float oscillatorPhase);
         void reset();
         float process (float v) noexcept;
+
+        /** The read heads after one sample, without reading. */
+        void moveHeads() noexcept;
 
         juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Lagrange3rd> line;
         float window = 1.0f, rate = 1.0f, depth = 0.004f;

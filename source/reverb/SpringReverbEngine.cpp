@@ -89,6 +89,33 @@ void SpringReverbEngine::updateGains()
     gainR = (float) std::pow (10.0, -3.0 * right.length / time);
 }
 
+void SpringReverbEngine::movePhase (SpringLoop& loop) noexcept
+{
+    loop.phase += loop.phaseStep;
+    if (loop.phase > twoPi)
+        loop.phase -= twoPi;
+}
+
+void SpringReverbEngine::moveWobble (SpringLoop& loop) noexcept
+{
+    movePhase (loop);
+    loop.line.setDelay (juce::jlimit (1.0f, (float) loop.line.getMaximumDelayInSamples(),
+                                      loop.length + wobbleSamples * std::sin (loop.phase)));
+}
+
+void SpringReverbEngine::skipSilence (int numSamples) noexcept
+{
+    // Only the last delay matters; the phase steps exactly as processing takes them.
+    for (auto* loop : { &left, &right })
+    {
+        for (int i = 1; i < numSamples; ++i)
+            movePhase (*loop);
+
+        if (numSamples > 0)
+            moveWobble (*loop);
+    }
+}
+
 float SpringReverbEngine::processLoopSample (SpringLoop& loop, float input, float gain) noexcept
 {
     auto p = boundedInput (input);
@@ -103,12 +130,7 @@ float SpringReverbEngine::processLoopSample (SpringLoop& loop, float input, floa
     loop.dampState = (1.0f - a) * loop.bandState + a * loop.dampState;
     const auto y = std::tanh (1.2f * loop.dampState) * 0.8333333f;
 
-    loop.phase += loop.phaseStep;
-    if (loop.phase > twoPi)
-        loop.phase -= twoPi;
-
-    loop.line.setDelay (juce::jlimit (1.0f, (float) loop.line.getMaximumDelayInSamples(),
-                                      loop.length + wobbleSamples * std::sin (loop.phase)));
+    moveWobble (loop);
     loop.line.pushSample (0, p + gain * y);
     return y;
 }

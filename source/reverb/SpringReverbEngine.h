@@ -16,6 +16,8 @@ public:
     void setDecay (float decaySeconds) override;
     void setDamping (float damping) override;
     ReverbType getType() const override { return ReverbType::Spring; }
+    bool canSkipSilence() const noexcept override { return true; }
+    void skipSilence (int numSamples) noexcept override;
 
     struct SpringLoop
     {
@@ -34,6 +36,10 @@ private:
     void prepareLoop (SpringLoop& loop, const juce::dsp::ProcessSpec& spec, const float* dispersionMs,
                       float lengthMs, float startPhase, float rateHz);
     float processLoopSample (SpringLoop& loop, float input, float gain) noexcept;
+
+    /** The wobble after one more sample: the line's delay for the next one. */
+    static void movePhase (SpringLoop& loop) noexcept;
+    static void moveWobble (SpringLoop& loop) noexcept;
     void updateGains();
 
     SpringLoop left, right;

@@ -79,12 +79,15 @@ namespace
         report (state, cpu, sampleRate);
     }
 
-    /** The whole plug-in. With switching on, every band sits on Room (the costliest engine) and
-        flips to Chamber (the next costliest) and back every 50 ms, so a fade is always running. */
+    enum Load { steady = 0, switching = 1, idle = 2 };
+
+    /** The whole plug-in. Switching: every band sits on Room (the costliest engine) and flips to
+        Chamber (the next costliest) and back every 50 ms, so a fade is always running. Idle: the
+        input has fallen silent and every tail has died away. */
     void processorAtRate (benchmark::State& state)
     {
         const auto sampleRate = (double) state.range (0);
-        const auto switching = state.range (1) != 0;
+        const auto load = (Load) state.range (1);
 
         ReverbPluginAudioProcessor processor;
         processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
@@ -98,9 +101,25 @@ namespace
         };
 
         constexpr int numSourceBlocks = 64;
-        const auto source = noiseBlocks (numSourceBlocks);
+        auto source = noiseBlocks (numSourceBlocks);
         juce::AudioBuffer<float> block (2, blockSize);
         juce::MidiBuffer midi;
+
+        if (load == idle)
+        {
+            processor.processBlock (source, midi); // some sound first, then its tail dies
+
+            source.clear();
+
+            for (int n = 0; n < (int) (30.0 * sampleRate) / blockSize && ! processor.isIdle(); ++n)
+            {
+                block.clear();
+                processor.processBlock (block, midi);
+            }
+
+            if (! processor.isIdle())
+                state.SkipWithError ("the processor did not go idle");
+        }
 
         int index = 0;
         double cpu = 0.0;
@@ -110,7 +129,7 @@ namespace
             for (int c = 0; c < 2; ++c)
                 block.copyFrom (c, 0, source, c, (index % numSourceBlocks) * blockSize, blockSize);
 
-            if (switching && index % blocksPerSwitch == 0)
+            if (load == switching && index % blocksPerSwitch == 0)
                 setTypes ((index / blocksPerSwitch) % 2 == 0 ? 3.0f : 0.0f);
             ++index;
 
@@ -124,11 +143,13 @@ namespace
     }
 }
 
-// The whole plug-in at its default state (four bands of Room), and the worst case: every band
-// switching between its two costliest engines.
-BENCHMARK (processorAtRate)->Name ("processor/default_state")->ArgsProduct ({ { 44100, 48000, 96000 }, { 0 } })
+// The whole plug-in at its default state (four bands of Room), the worst case (every band
+// switching between its two costliest engines), and idle (silence after the tails have died).
+BENCHMARK (processorAtRate)->Name ("processor/default_state")->ArgsProduct ({ { 44100, 48000, 96000 }, { steady } })
     ->Unit (benchmark::kMicrosecond)->MinTime (2.0);
-BENCHMARK (processorAtRate)->Name ("processor/all_switching")->ArgsProduct ({ { 48000 }, { 1 } })
+BENCHMARK (processorAtRate)->Name ("processor/all_switching")->ArgsProduct ({ { 48000 }, { switching } })
+    ->Unit (benchmark::kMicrosecond)->MinTime (2.0);
+BENCHMARK (processorAtRate)->Name ("processor/idle")->ArgsProduct ({ { 48000 }, { idle } })
     ->Unit (benchmark::kMicrosecond)->MinTime (2.0);
 
 // Each engine alone at 48 kHz.

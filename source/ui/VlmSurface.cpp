@@ -275,8 +275,7 @@ namespace vlm::ui
         const auto legend = layout::legendMain;
         const auto centred = juce::Justification::centred;
 
-        g.fillAll (layout::plate);
-        drawPart (g, skin.plate, layout::p_plate, 0.0f, 0.0f);
+        paintPlate (g);
 
         drawIf (g, saveKey->pressed, skin.save, layout::p_save);
         drawIf (g, loadKey->pressed, skin.load, layout::p_load);
@@ -317,6 +316,33 @@ namespace vlm::ui
                   hintArea, 17.77f, 0.01f, layout::lcdMain, centred, true);
 
         drawText (g, "VER. " JucePlugin_VersionString, layout::r_version, 16.41f, 0.039f, legend, centred);
+    }
+
+    void Surface::paintPlate (juce::Graphics& g)
+    {
+        const auto& plate = Skin::get().plate;
+        const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+        const auto width = juce::roundToInt (layout::p_plate.getWidth() * scale);
+        const auto height = juce::roundToInt (layout::p_plate.getHeight() * scale);
+
+        // The plate image is opaque and covers everything; the colour only stands in for it.
+        if (! plate.isValid() || width <= 0 || height <= 0)
+        {
+            g.fillAll (layout::plate);
+            return;
+        }
+
+        if (scale != plateScale || ! plateAtScreenSize.isValid())
+        {
+            plateAtScreenSize = plate.rescaled (width, height, juce::Graphics::highResamplingQuality);
+            plateScale = scale;
+        }
+
+        // Pixel for pixel on screen: nothing left to interpolate, and at 100 % a straight copy.
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+        g.drawImageTransformed (plateAtScreenSize, juce::AffineTransform::scale (layout::p_plate.getWidth() / (float) width,
+                                                                               layout::p_plate.getHeight() / (float) height));
     }
 
     void Surface::paintBand (juce::Graphics& g, int b)

@@ -70,8 +70,14 @@ namespace vlm::ui
         Hit& addHit (std::unique_ptr<Hit>& slot, const juce::String& hintText, std::function<void()> onClick);
         void paintBand (juce::Graphics&, int band);
         void paintSlider (juce::Graphics&, const Slot*, juce::Rectangle<float> labelArea, juce::Rectangle<float> valueArea);
+        void paintPlate (juce::Graphics&);
 
         SpectrumAnalyser analyser;
+
+        // The plate at the screen's pixel size, made when that size changes: resampling the
+        // double-size skin image on every repaint costs more than everything else together.
+        juce::Image plateAtScreenSize;
+        float plateScale = 0.0f;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Surface)
     };

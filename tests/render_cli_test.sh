@@ -4,7 +4,8 @@
 set -u
 render="$1"
 work=$(mktemp -d)
-export XDG_CONFIG_HOME="$work/config"   # user presets of its own
+export HOME="$work/home"   # user presets of its own (JUCE finds them below ~/.config)
+mkdir -p "$HOME"
 trap 'rm -rf "$work"' EXIT
 failures=0
 

@@ -149,7 +149,7 @@ void BandChannel::process (juce::dsp::AudioBlock<float>& block, double sampleRat
     const auto settings = currentSettings();
     audibleSmoother.setTargetValue (audible ? 1.0f : 0.0f);
 
-    const auto on = enabledParam->load() > 0.5f;
+    const auto on = settings[enabledSetting] > 0.5f;
     enableSmoother.setTargetValue (on ? 1.0f : 0.0f);
     const auto enableFading = enableSmoother.isSmoothing();
 
@@ -159,7 +159,7 @@ void BandChannel::process (juce::dsp::AudioBlock<float>& block, double sampleRat
 
     // Pre-delay: one glide shared by all channels. While it rests, the line's delay is set once
     // for the block instead of on every sample.
-    preDelaySmoother.setTargetValue ((float) sampleRate * preDelayParam->load() / 1000.0f);
+    preDelaySmoother.setTargetValue ((float) sampleRate * settings[preDelaySetting] / 1000.0f);
     const auto gliding = preDelaySmoother.isSmoothing();
 
     if (gliding)
@@ -179,12 +179,12 @@ void BandChannel::process (juce::dsp::AudioBlock<float>& block, double sampleRat
         }
     }
 
-    slot.process (block, reverbTypeParam->load(), sizeParam->load(), decayParam->load(), dampingParam->load());
+    slot.process (block, settings[typeSetting], settings[sizeSetting], settings[decaySetting], settings[dampingSetting]);
     const auto reverbPeak = peakOf (block);
 
     if (channels >= 2)
     {
-        widthSmoother.setTargetValue (sideGainFor (widthParam->load()));
+        widthSmoother.setTargetValue (sideGainFor (settings[widthSetting]));
         auto* left = block.getChannelPointer (0);
         auto* right = block.getChannelPointer (1);
 
@@ -199,7 +199,7 @@ void BandChannel::process (juce::dsp::AudioBlock<float>& block, double sampleRat
     }
 
     // The reverb joins the dry band at the Dry/Wet level; the dry band is always there at unity.
-    mixSmoother.setTargetValue (dryWetParam->load());
+    mixSmoother.setTargetValue (settings[dryWetSetting]);
     for (int i = 0; i < n; ++i)
         gainValues[(size_t) i] = mixSmoother.getNextValue();
 

@@ -54,7 +54,11 @@ private:
         return param != nullptr ? param->load() : fallback;
     }
 
+    /** The band's settings as read once at the start of a block, in this order. */
     using Settings = std::array<float, 8>;
+    enum Setting { enabledSetting, typeSetting, preDelaySetting, sizeSetting, decaySetting, dampingSetting,
+                   widthSetting, dryWetSetting };
+
     Settings currentSettings() const noexcept;
     bool anythingMoving() const noexcept;
     void updateIdle (const Settings& settings, float inputPeak, float reverbPeak, int numSamples) noexcept;

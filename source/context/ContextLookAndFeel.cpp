@@ -25,6 +25,17 @@ namespace orvanta::context
         }
     }
 
+    void paintOverlayPanel (juce::Graphics& g, const LookAndFeel& lf, juce::Rectangle<int> panel,
+                            const juce::String& title, juce::Rectangle<int> titleArea)
+    {
+        g.fillAll (juce::Colours::black.withAlpha ((juce::uint8) 0x8c));
+        nineSlice (g, lf.panelImage, panel, 12);
+
+        g.setColour (lf.ink);
+        g.setFont (lf.font (24));
+        g.drawText (title, titleArea, juce::Justification::centredLeft, true);
+    }
+
     void nineSlice (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> area, int inset)
     {
         if (! image.isValid() || area.getWidth() <= 0 || area.getHeight() <= 0)

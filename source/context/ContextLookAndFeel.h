@@ -71,4 +71,9 @@ namespace orvanta::context
     private:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LookAndFeel)
     };
+
+    /** What every overlay draws first: its whole area dimmed, the panel image nine-sliced into
+        panel and the title in ink at 24 units, left-aligned in titleArea. */
+    void paintOverlayPanel (juce::Graphics& g, const LookAndFeel& lf, juce::Rectangle<int> panel,
+                            const juce::String& title, juce::Rectangle<int> titleArea);
 }

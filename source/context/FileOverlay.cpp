@@ -253,12 +253,7 @@ namespace orvanta::context
         const auto cx = getWidth() / 2;
         const auto cy = getHeight() / 2;
 
-        g.fillAll (juce::Colours::black.withAlpha ((juce::uint8) 0x8c));
-        nineSlice (g, lf.panelImage, { cx - 320, cy - 310, 640, 620 }, 12);
-
-        g.setColour (lf.ink);
-        g.setFont (lf.font (24));
-        g.drawText (title, juce::Rectangle<int> (cx - 280, cy - 278, 560, 36), juce::Justification::centredLeft, true);
+        paintOverlayPanel (g, lf, { cx - 320, cy - 310, 640, 620 }, title, { cx - 280, cy - 278, 560, 36 });
 
         g.setColour (lf.dim);
         g.setFont (lf.font (18));

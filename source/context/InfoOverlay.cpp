@@ -34,12 +34,7 @@ namespace orvanta::context
         const auto cx = getWidth() / 2;
         const auto cy = getHeight() / 2;
 
-        g.fillAll (juce::Colours::black.withAlpha ((juce::uint8) 0x8c));
-        nineSlice (g, lf.panelImage, { cx - 328, cy - 280, 656, 560 }, 12);
-
-        g.setColour (lf.ink);
-        g.setFont (lf.font (24));
-        g.drawText (title, juce::Rectangle<int> (cx - 288, cy - 242, 576, 40), juce::Justification::centredLeft, true);
+        paintOverlayPanel (g, lf, { cx - 328, cy - 280, 656, 560 }, title, { cx - 288, cy - 242, 576, 40 });
 
         g.setFont (lf.font (20));
         g.drawFittedText (body, juce::Rectangle<int> (cx - 288, cy - 180, 576, 356), juce::Justification::topLeft, 18, 0.0f);

@@ -291,8 +291,46 @@ namespace vlm::ui
     }
 
     //==============================================================================
+    ValueControl::ValueControl (Context& c, ParamKind k) : context (c), kind (k) {}
+
+    void ValueControl::valueChanged()
+    {
+        if (onChange)
+            onChange();
+    }
+
+    float ValueControl::currentValue()
+    {
+        auto* p = target();
+        return p != nullptr ? realValue (*p) : 0.0f;
+    }
+
+    void ValueControl::beginTyping()
+    {
+        auto* p = target();
+
+        if (! context.requestValue || p == nullptr)
+            return;
+
+        context.requestValue (typingTitle(), formatValue (kind, realValue (*p)), typedEntry (*p, kind));
+    }
+
+    std::unique_ptr<juce::AccessibilityHandler> ValueControl::createAccessibilityHandler()
+    {
+        return makeAccessibilityHandler ([this] { return formatValue (kind, currentValue()); },
+                                         [this] (const juce::String& s)
+                                         {
+                                             if (auto* p = target())
+                                             {
+                                                 typedEntry (*p, kind) (s);
+                                                 valueChanged();
+                                             }
+                                         });
+    }
+
+    //==============================================================================
     Knob::Knob (Context& c, int b, int cl)
-        : context (c), band (b), cell (cl), kind (cellAt (cl).kind)
+        : ValueControl (c, cellAt (cl).kind), band (b), cell (cl)
     {
         setTitle (bandName (band) + " " + cellAt (cell).label);
     }
@@ -305,12 +343,6 @@ namespace vlm::ui
     juce::RangedAudioParameter* Knob::target()
     {
         return context.processor.apvts.getParameter (ParamIDs::band (band, suffix()));
-    }
-
-    void Knob::valueChanged()
-    {
-        if (onChange)
-            onChange();
     }
 
     void Knob::mouseEnter (const juce::MouseEvent&)
@@ -331,34 +363,14 @@ namespace vlm::ui
             parent->repaint();
     }
 
-    void Knob::beginTyping()
+    juce::String Knob::typingTitle() const
     {
-        auto* p = target();
-
-        if (! context.requestValue || p == nullptr)
-            return;
-
-        context.requestValue (bandName (band) + "  " + cellAt (cell).label,
-                              formatValue (kind, context.bandValue (band, suffix())),
-                              typedEntry (*p, kind));
-    }
-
-    std::unique_ptr<juce::AccessibilityHandler> Knob::createAccessibilityHandler()
-    {
-        return makeAccessibilityHandler ([this] { return formatValue (kind, context.bandValue (band, suffix())); },
-                                         [this] (const juce::String& s)
-                                         {
-                                             if (auto* p = target())
-                                             {
-                                                 typedEntry (*p, kind) (s);
-                                                 valueChanged();
-                                             }
-                                         });
+        return bandName (band) + "  " + cellAt (cell).label;
     }
 
     //==============================================================================
     Slot::Slot (Context& c, const juce::String& id, const juce::String& l, float a, float b)
-        : context (c), paramID (id), label (l), x0 (a), x1 (b)
+        : ValueControl (c, ParamKind::Gain), paramID (id), label (l), x0 (a), x1 (b)
     {
         hintText = label == "INPUT" ? "INPUT  -  level going into the four bands"
                                     : "OUTPUT  -  level of the summed bands leaving the plugin";
@@ -371,41 +383,8 @@ namespace vlm::ui
         return context.processor.apvts.getParameter (paramID);
     }
 
-    void Slot::valueChanged()
-    {
-        if (onChange)
-            onChange();
-    }
-
     void Slot::mouseEnter (const juce::MouseEvent&) { sendHint (hintText); }
     void Slot::mouseExit (const juce::MouseEvent&)  { sendHint ({}); }
-
-    void Slot::beginTyping()
-    {
-        auto* p = target();
-
-        if (! context.requestValue || p == nullptr)
-            return;
-
-        context.requestValue (label, formatValue (ParamKind::Gain, realValue (*p)), typedEntry (*p, ParamKind::Gain));
-    }
-
-    std::unique_ptr<juce::AccessibilityHandler> Slot::createAccessibilityHandler()
-    {
-        return makeAccessibilityHandler ([this]
-                                         {
-                                             auto* p = target();
-                                             return formatValue (ParamKind::Gain, p != nullptr ? realValue (*p) : 0.0f);
-                                         },
-                                         [this] (const juce::String& s)
-                                         {
-                                             if (auto* p = target())
-                                             {
-                                                 typedEntry (*p, ParamKind::Gain) (s);
-                                                 valueChanged();
-                                             }
-                                         });
-    }
 
     //==============================================================================
     void styleField (juce::TextEditor& f, const juce::String& placeholder)
@@ -504,18 +483,15 @@ namespace vlm::ui
 
     void ValueOverlay::paint (juce::Graphics& g)
     {
-        g.fillAll (juce::Colours::black.withAlpha ((juce::uint8) 0x8c));
-
         auto* lf = dynamic_cast<orvanta::context::LookAndFeel*> (&getLookAndFeel());
 
         if (lf == nullptr)
+        {
+            g.fillAll (juce::Colours::black.withAlpha ((juce::uint8) 0x8c));
             return;
+        }
 
         const auto p = panel();
-        orvanta::context::nineSlice (g, lf->panelImage, p, 12);
-
-        g.setColour (lf->ink);
-        g.setFont (lf->font (24.0f));
-        g.drawText (title, juce::Rectangle<int> (p.getX() + 40, p.getY() + 32, 400, 36), juce::Justification::centredLeft, true);
+        orvanta::context::paintOverlayPanel (g, *lf, p, title, { p.getX() + 40, p.getY() + 32, 400, 36 });
     }
 }

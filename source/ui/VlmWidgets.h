@@ -94,27 +94,50 @@ namespace vlm::ui
     };
 
     //==============================================================================
-    /** One knob of a band bay. */
-    class Knob : public DragTarget, public HintSource
+    /** What knobs and sliders share: a dragged parameter whose value is shown, typed and read
+        to assistive technology in the text of its kind. */
+    class ValueControl : public DragTarget, public HintSource
     {
     public:
-        Knob (Context&, int band, int cell);
+        ValueControl (Context&, ParamKind);
 
-        juce::RangedAudioParameter* target() override;
         void valueChanged() override;
 
-        void mouseEnter (const juce::MouseEvent&) override;
-        void mouseExit (const juce::MouseEvent&) override;
-
-        /** Opens the value entry for this knob. */
+        /** Opens the value entry for this control. */
         void beginTyping();
 
         std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
         std::function<void()> onChange;
         Context& context;
-        const int band, cell;
         const ParamKind kind;
+
+    protected:
+        /** The value entry's title. */
+        virtual juce::String typingTitle() const = 0;
+
+    private:
+        float currentValue();
+
+        JUCE_DECLARE_NON_COPYABLE (ValueControl)
+    };
+
+    //==============================================================================
+    /** One knob of a band bay. */
+    class Knob : public ValueControl
+    {
+    public:
+        Knob (Context&, int band, int cell);
+
+        juce::RangedAudioParameter* target() override;
+
+        void mouseEnter (const juce::MouseEvent&) override;
+        void mouseExit (const juce::MouseEvent&) override;
+
+        const int band, cell;
+
+    protected:
+        juce::String typingTitle() const override;
 
     private:
         juce::String suffix() const;
@@ -124,27 +147,22 @@ namespace vlm::ui
 
     //==============================================================================
     /** A horizontal gain slider that is dragged vertically like the knobs. */
-    class Slot : public DragTarget, public HintSource
+    class Slot : public ValueControl
     {
     public:
         Slot (Context&, const juce::String& paramID, const juce::String& label, float x0, float x1);
 
         juce::RangedAudioParameter* target() override;
-        void valueChanged() override;
         float travelPixels() const override { return x1 - x0; }
 
         void mouseEnter (const juce::MouseEvent&) override;
         void mouseExit (const juce::MouseEvent&) override;
 
-        /** Opens the value entry for this slider. */
-        void beginTyping();
-
-        std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
-
-        std::function<void()> onChange;
-        Context& context;
         const juce::String paramID, label;
         const float x0, x1;
+
+    protected:
+        juce::String typingTitle() const override { return label; }
 
     private:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Slot)

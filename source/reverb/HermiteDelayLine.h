@@ -22,24 +22,30 @@ struct HermiteDelayLine
     /** The value written `delay` samples before the next write, 1 <= delay <= size - 3. */
     float read (float delay) const noexcept
     {
+        int i;
+        float t;
+        locate (delay, i, t);
+
+        return interpolate (buffer[(size_t) ((i - 1) & mask)], buffer[(size_t) (i & mask)],
+                            buffer[(size_t) ((i + 1) & mask)], buffer[(size_t) ((i + 2) & mask)], t);
+    }
+
+    /** Where a read of `delay` falls: the unwrapped index of the sample s0 and the position t
+        from s0 towards s1. p = writeIndex - delay is split so that long lines keep a fine
+        fraction. */
+    void locate (float delay, int& index, float& t) const noexcept
+    {
         const auto whole = (int) delay;
         const auto fraction = delay - (float) whole;
+        const auto between = fraction > 0.0f;
 
-        // p = writeIndex - delay, split so that long lines keep a fine fraction.
-        auto i = writeIndex - whole;
-        auto t = 0.0f;
+        index = writeIndex - whole - (between ? 1 : 0);
+        t = between ? 1.0f - fraction : 0.0f;
+    }
 
-        if (fraction > 0.0f)
-        {
-            --i;
-            t = 1.0f - fraction;
-        }
-
-        const auto sm1 = buffer[(size_t) ((i - 1) & mask)];
-        const auto s0 = buffer[(size_t) (i & mask)];
-        const auto s1 = buffer[(size_t) ((i + 1) & mask)];
-        const auto s2 = buffer[(size_t) ((i + 2) & mask)];
-
+    /** Catmull-Rom through four neighbouring samples, at t from s0 (0) towards s1 (1). */
+    static float interpolate (float sm1, float s0, float s1, float s2, float t) noexcept
+    {
         const auto c1 = 0.5f * (s1 - sm1);
         const auto c2 = sm1 - 2.5f * s0 + 2.0f * s1 - 0.5f * s2;
         const auto c3 = 0.5f * (s2 - sm1) + 1.5f * (s0 - s1);

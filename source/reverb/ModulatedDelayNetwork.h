@@ -250,13 +250,8 @@ private:
         for (size_t j = 0; j < N; ++j)
         {
             const auto& line = lines[j];
-            const auto whole = (int) delay[j];
-            const auto fraction = delay[j] - (float) whole;
-            const auto between = fraction > 0.0f;
-
-            // p = writeIndex - delay, split so that long lines keep a fine fraction.
-            const auto i = line.writeIndex - whole - (between ? 1 : 0);
-            t[j] = between ? 1.0f - fraction : 0.0f;
+            int i;
+            line.locate (delay[j], i, t[j]);
 
             const auto* data = line.buffer.data();
             sm1[j] = data[(i - 1) & line.mask];
@@ -267,12 +262,7 @@ private:
 
         std::array<float, N> y;
         for (size_t j = 0; j < N; ++j)
-        {
-            const auto c1 = 0.5f * (s1[j] - sm1[j]);
-            const auto c2 = sm1[j] - 2.5f * s0[j] + 2.0f * s1[j] - 0.5f * s2[j];
-            const auto c3 = 0.5f * (s2[j] - sm1[j]) + 1.5f * (s0[j] - s1[j]);
-            y[j] = ((c3 * t[j] + c2) * t[j] + c1) * t[j] + s0[j];
-        }
+            y[j] = HermiteDelayLine::interpolate (sm1[j], s0[j], s1[j], s2[j], t[j]);
 
         return y;
     }

@@ -96,7 +96,7 @@ BandChannel::Settings BandChannel::currentSettings() const noexcept
              decayParam->load(), dampingParam->load(), widthParam->load(), dryWetParam->load() };
 }
 
-bool BandChannel::anythingMoving() const noexcept
+bool BandChannel::mustKeepProcessing() const noexcept
 {
     return preDelaySmoother.isSmoothing() || mixSmoother.isSmoothing() || enableSmoother.isSmoothing()
         || audibleSmoother.isSmoothing() || widthSmoother.isSmoothing() || ! slot.canSkipSilence();
@@ -113,7 +113,7 @@ void BandChannel::updateIdle (const Settings& settings, float inputPeak, float r
     const auto unchanged = settings == lastSettings;
     lastSettings = settings;
 
-    if (idleSkipping && unchanged && ! anythingMoving() && inputPeak < silence && reverbPeak < silence)
+    if (idleSkipping && unchanged && ! mustKeepProcessing() && inputPeak < silence && reverbPeak < silence)
         quietSamples = (int) std::min ((juce::int64) quietSamples + numSamples, (juce::int64) idleAfterSamples);
     else
         quietSamples = 0;

@@ -60,7 +60,8 @@ private:
                    widthSetting, dryWetSetting };
 
     Settings currentSettings() const noexcept;
-    bool anythingMoving() const noexcept;
+    /** Something glides or switches, or the engine has no way to skip silence. */
+    bool mustKeepProcessing() const noexcept;
     void updateIdle (const Settings& settings, float inputPeak, float reverbPeak, int numSamples) noexcept;
 
     std::atomic<float>* enabledParam = nullptr;

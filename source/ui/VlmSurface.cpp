@@ -165,9 +165,14 @@ namespace vlm::ui
         repaint();
     }
 
+    juce::AudioParameterChoice* Surface::typeParameter (int band) const
+    {
+        return dynamic_cast<juce::AudioParameterChoice*> (context.processor.apvts.getParameter (ParamIDs::band (band, ParamIDs::reverbType)));
+    }
+
     void Surface::stepAlgorithm (int band, int delta)
     {
-        auto* choice = dynamic_cast<juce::AudioParameterChoice*> (context.processor.apvts.getParameter (ParamIDs::band (band, ParamIDs::reverbType)));
+        auto* choice = typeParameter (band);
 
         if (choice == nullptr)
             return;
@@ -181,7 +186,7 @@ namespace vlm::ui
 
     void Surface::openTypeMenu (int band, juce::Component* anchor)
     {
-        auto* choice = dynamic_cast<juce::AudioParameterChoice*> (context.processor.apvts.getParameter (ParamIDs::band (band, ParamIDs::reverbType)));
+        auto* choice = typeParameter (band);
 
         if (choice == nullptr || anchor == nullptr)
             return;

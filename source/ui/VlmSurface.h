@@ -67,6 +67,7 @@ namespace vlm::ui
 
     private:
         void buildChildren();
+        juce::AudioParameterChoice* typeParameter (int band) const;
         Hit& addHit (std::unique_ptr<Hit>& slot, const juce::String& hintText, std::function<void()> onClick);
         void paintBand (juce::Graphics&, int band);
         void paintSlider (juce::Graphics&, const Slot*, juce::Rectangle<float> labelArea, juce::Rectangle<float> valueArea);

@@ -145,11 +145,7 @@ public:
     template <typename Stage>
     Output processSampleWith (float mid, float side, Stage&& stage) noexcept
     {
-        if (! delaysInitialised)
-        {
-            current = target;
-            delaysInitialised = true;
-        }
+        startGlides();
 
         const auto diff = diffuser.process (mid, side);
 
@@ -188,11 +184,7 @@ public:
         oscillators turn by numSamples steps at once (the same phase to within rounding). */
     void advance (int numSamples) noexcept
     {
-        if (! delaysInitialised)
-        {
-            current = target;
-            delaysInitialised = true;
-        }
+        startGlides();
 
         if (numSamples <= 0)
             return;
@@ -265,6 +257,16 @@ private:
             y[j] = HermiteDelayLine::interpolate (sm1[j], s0[j], s1[j], s2[j], t[j]);
 
         return y;
+    }
+
+    /** After a reset the delays start at their targets instead of gliding there from zero. */
+    void startGlides() noexcept
+    {
+        if (! delaysInitialised)
+        {
+            current = target;
+            delaysInitialised = true;
+        }
     }
 
     void moveGlides() noexcept

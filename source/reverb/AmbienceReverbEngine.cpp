@@ -27,9 +27,16 @@ void AmbienceReverbEngine::prepare (const juce::dsp::ProcessSpec& spec)
 
 void AmbienceReverbEngine::process (juce::dsp::AudioBlock<float>& block)
 {
-    processStereo (block, [this] (float l, float r)
+    processInChunks (block, [this] (const float* l, const float* r, float* outLeft, float* outRight, int n)
     {
-        const auto net = network.processSample (mid (l, r), side (l, r));
-        return StereoSample { softClip2 (outputLevel * net.left), softClip2 (outputLevel * net.right) };
+        const MidSide input (l, r, n);
+        Piece netLeft, netRight;
+        network.process (input.mid.data(), input.side.data(), n, netLeft.data(), netRight.data());
+
+        for (size_t i = 0; i < (size_t) n; ++i)
+        {
+            outLeft[i] = softClip2 (outputLevel * netLeft[i]);
+            outRight[i] = softClip2 (outputLevel * netRight[i]);
+        }
     });
 }

@@ -43,8 +43,8 @@ void ChamberReverbEngine::reset()
     network.reset();
     early.reset();
     presence.reset();
-    dcBlocker.previousIn.fill (0.0f);
-    dcBlocker.previousOut.fill (0.0f);
+    dcBlocker.previousIn = lanes::Floats {};
+    dcBlocker.previousOut = lanes::Floats {};
 }
 
 void ChamberReverbEngine::process (juce::dsp::AudioBlock<float>& block)
@@ -52,11 +52,17 @@ void ChamberReverbEngine::process (juce::dsp::AudioBlock<float>& block)
     dcBlocker.c = (float) std::exp (-juce::MathConstants<double>::twoPi * std::min (0.49 * sampleRate, dcCornerHz) / sampleRate);
     dcBlocker.gain = (1.0f + dcBlocker.c) / 2.0f;
 
-    processStereo (block, [this] (float l, float r)
+    processInChunks (block, [this] (const float* l, const float* r, float* outLeft, float* outRight, int n)
     {
-        const auto er = early.process (mid (l, r));
-        const auto net = network.processSample (mid (l, r), side (l, r), dcBlocker);
-        return StereoSample { softClip2 (presence.processLeft (earlyLevel * er.left + networkLevel * net.left)),
-                              softClip2 (presence.processRight (earlyLevel * er.right + networkLevel * net.right)) };
+        const MidSide input (l, r, n);
+        Piece erLeft, erRight, netLeft, netRight;
+        early.process (input.mid.data(), n, erLeft.data(), erRight.data());
+        network.process (input.mid.data(), input.side.data(), n, netLeft.data(), netRight.data(), dcBlocker);
+
+        for (size_t i = 0; i < (size_t) n; ++i)
+        {
+            outLeft[i] = softClip2 (presence.processLeft (earlyLevel * erLeft[i] + networkLevel * netLeft[i]));
+            outRight[i] = softClip2 (presence.processRight (earlyLevel * erRight[i] + networkLevel * netRight[i]));
+        }
     });
 }

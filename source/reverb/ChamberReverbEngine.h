@@ -20,17 +20,16 @@ private:
     /** The 20 Hz high-pass each line's damped signal passes before its decay gain. */
     struct LineDcBlocker
     {
-        float operator() (int j, float s) noexcept
+        lanes::Floats operator() (size_t, lanes::Floats s) noexcept
         {
-            const auto k = (size_t) j;
-            const auto u = gain * (s - previousIn[k]) + c * previousOut[k];
-            previousIn[k] = s;
-            previousOut[k] = u;
+            const auto u = gain * (s - previousIn) + c * previousOut;
+            previousIn = s;
+            previousOut = u;
             return u;
         }
 
         float c = 0.0f, gain = 1.0f;
-        std::array<float, 8> previousIn {}, previousOut {};
+        lanes::Floats previousIn {}, previousOut {};
     };
 
     EarlyReflections early;

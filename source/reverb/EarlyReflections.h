@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ProcessingChunk.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -20,18 +22,16 @@ public:
         std::array<float, tapsPerSide> leftMs, rightMs, weights;
     };
 
-    struct Output
-    {
-        float left, right;
-    };
-
     explicit EarlyReflections (const Design& d) : design (d) {}
 
     void prepare (double sampleRate, int /*maximumBlockSize*/)
     {
         const auto maxDelay = (int) std::floor (design.maxMs * sampleRate / 1000.0) + 8;
-        buffer.assign ((size_t) juce::nextPowerOfTwo (maxDelay + 2), 0.0f);
-        mask = (int) buffer.size() - 1;
+
+        // The ring is kept twice over, one copy after the other, so a tap's run through a whole
+        // piece is one straight read however the ring wraps.
+        ringSize = juce::nextPowerOfTwo (maxDelay + 2 + processingChunk);
+        buffer.assign (2 * (size_t) ringSize, 0.0f);
 
         for (size_t t = 0; t < (size_t) tapsPerSide; ++t)
         {
@@ -48,21 +48,26 @@ public:
         writeIndex = 0;
     }
 
-    /** Pushes one sample and returns the weighted tap sums. */
-    Output process (float mid) noexcept
+    /** Pushes n <= processingChunk samples and writes each sample's weighted tap sums. */
+    void process (const float* mid, int n, float* outLeft, float* outRight) noexcept
     {
-        buffer[(size_t) writeIndex] = mid;
+        for (int i = 0; i < n; ++i)
+        {
+            const auto at = (writeIndex + i) & (ringSize - 1);
+            buffer[(size_t) at] = mid[i];
+            buffer[(size_t) (at + ringSize)] = mid[i];
+        }
 
-        Output out { 0.0f, 0.0f };
+        std::fill (outLeft, outLeft + n, 0.0f);
+        std::fill (outRight, outRight + n, 0.0f);
 
         for (size_t t = 0; t < (size_t) tapsPerSide; ++t)
         {
-            out.left += design.weights[t] * read (left[t]);
-            out.right += design.weights[t] * read (right[t]);
+            addTap (left[t], design.weights[t], n, outLeft);
+            addTap (right[t], design.weights[t], n, outRight);
         }
 
-        writeIndex = (writeIndex + 1) & mask;
-        return out;
+        writeIndex = (writeIndex + n) & (ringSize - 1);
     }
 
 private:
@@ -79,16 +84,19 @@ private:
         tap.fraction = limited - (float) tap.whole;
     }
 
-    /** The sample `whole` steps back, moved `fraction` of the way to the one before it. */
-    float read (const Tap& tap) const noexcept
+    /** Adds the tap's weighted reads for the piece's n samples: each the sample `whole` steps
+        back, moved `fraction` of the way to the one before it. */
+    void addTap (const Tap& tap, float weight, int n, float* out) const noexcept
     {
-        const auto newer = buffer[(size_t) ((writeIndex - tap.whole) & mask)];
-        const auto older = buffer[(size_t) ((writeIndex - tap.whole - 1) & mask)];
-        return newer + tap.fraction * (older - newer);
+        const auto* older = buffer.data() + ((writeIndex - tap.whole - 1) & (ringSize - 1));
+        const auto* newer = older + 1;
+
+        for (int i = 0; i < n; ++i)
+            out[i] += weight * (newer[i] + tap.fraction * (older[i] - newer[i]));
     }
 
     Design design;
     std::vector<float> buffer;
-    int mask = 0, writeIndex = 0;
+    int ringSize = 1, writeIndex = 0;
     std::array<Tap, tapsPerSide> left {}, right {};
 };

@@ -64,30 +64,42 @@ void GatedReverbEngine::setSize (float size)
 
 void GatedReverbEngine::process (juce::dsp::AudioBlock<float>& block)
 {
-    processStereo (block, [this] (float l, float r)
+    processInChunks (block, [this] (const float* l, const float* r, float* outLeft, float* outRight, int n)
     {
-        midLine.pushSample (0, mid (l, r));
-        sideLine.pushSample (0, side (l, r));
-        const auto midDelayed = midLine.popSample (0);
-        const auto sideDelayed = sideLine.popSample (0);
+        const MidSide input (l, r, n);
+        Piece midDelayed, sideDelayed, gains, netLeft, netRight;
 
-        // The key is the undelayed input: a peak follower and the instantaneous peak.
-        const auto peak = std::max (std::abs (l), std::abs (r));
-        envelope += (peak - envelope) * (peak > envelope ? attack : release);
-
-        if (peak > threshold || envelope > threshold)
-            holdCounter = holdSamples;
-
-        auto target = 0.0f;
-        if (holdCounter > 0)
+        for (size_t i = 0; i < (size_t) n; ++i)
         {
-            --holdCounter;
-            target = 1.0f;
+            midLine.pushSample (0, input.mid[i]);
+            sideLine.pushSample (0, input.side[i]);
+            midDelayed[i] = midLine.popSample (0);
+            sideDelayed[i] = sideLine.popSample (0);
+
+            // The key is the undelayed input: a peak follower and the instantaneous peak.
+            const auto peak = std::max (std::abs (l[i]), std::abs (r[i]));
+            envelope += (peak - envelope) * (peak > envelope ? attack : release);
+
+            if (peak > threshold || envelope > threshold)
+                holdCounter = holdSamples;
+
+            auto target = 0.0f;
+            if (holdCounter > 0)
+            {
+                --holdCounter;
+                target = 1.0f;
+            }
+
+            gateGain += (target - gateGain) * (target > gateGain ? open : close);
+            gains[i] = gateGain;
         }
 
-        gateGain += (target - gateGain) * (target > gateGain ? open : close);
+        network.process (midDelayed.data(), sideDelayed.data(), n, netLeft.data(), netRight.data());
 
-        const auto net = network.processSample (midDelayed, sideDelayed);
-        return StereoSample { softClip2 (outputLevel * net.left * gateGain), softClip2 (outputLevel * net.right * gateGain) };
+        for (size_t i = 0; i < (size_t) n; ++i)
+        {
+            outLeft[i] = softClip2 (outputLevel * netLeft[i] * gains[i]);
+            outRight[i] = softClip2 (outputLevel * netRight[i] * gains[i]);
+        }
     });
 }

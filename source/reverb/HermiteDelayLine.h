@@ -24,16 +24,16 @@ struct HermiteDelayLine
     {
         int i;
         float t;
-        locate (delay, i, t);
+        locate (writeIndex, delay, i, t);
 
         return interpolate (buffer[(size_t) ((i - 1) & mask)], buffer[(size_t) (i & mask)],
                             buffer[(size_t) ((i + 1) & mask)], buffer[(size_t) ((i + 2) & mask)], t);
     }
 
-    /** Where a read of `delay` falls: the unwrapped index of the sample s0 and the position t
-        from s0 towards s1. p = writeIndex - delay is split so that long lines keep a fine
-        fraction. */
-    void locate (float delay, int& index, float& t) const noexcept
+    /** Where a read of `delay` falls in a line about to write at `writeIndex`: the unwrapped
+        index of the sample s0 and the position t from s0 towards s1. p = writeIndex - delay is
+        split so that long lines keep a fine fraction. */
+    static void locate (int writeIndex, float delay, int& index, float& t) noexcept
     {
         const auto whole = (int) delay;
         const auto fraction = delay - (float) whole;
@@ -43,8 +43,10 @@ struct HermiteDelayLine
         t = between ? 1.0f - fraction : 0.0f;
     }
 
-    /** Catmull-Rom through four neighbouring samples, at t from s0 (0) towards s1 (1). */
-    static float interpolate (float sm1, float s0, float s1, float s2, float t) noexcept
+    /** Catmull-Rom through four neighbouring samples, at t from s0 (0) towards s1 (1); for one
+        line or, with vector types, for several side by side. */
+    template <typename Value>
+    static Value interpolate (Value sm1, Value s0, Value s1, Value s2, Value t) noexcept
     {
         const auto c1 = 0.5f * (s1 - sm1);
         const auto c2 = sm1 - 2.5f * s0 + 2.0f * s1 - 0.5f * s2;

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "Damping.h"
-#include "HermiteDelayLine.h"
+#include "DelayLineBank.h"
 #include "IReverbEngine.h"
 #include "Primes.h"
 #include "StereoDiffuser.h"
+#include "VectorClones.h"
 
 #include <array>
 #include <cmath>
@@ -24,16 +25,16 @@ struct NetworkDesign
     float startDecaySeconds, startDampingCoefficient;
 };
 
-/** Passes each line's damped value on unchanged; engines with an extra stage in the loop give
-    their own (line index, value) -> value. */
+/** Passes each line's damped values on unchanged; engines with an extra stage in the loop give
+    their own (lane group, eight values) -> eight values. */
 struct NoLineInsert
 {
-    float operator() (int, float s) const noexcept { return s; }
+    lanes::Floats operator() (size_t, lanes::Floats s) const noexcept { return s; }
 };
 
 /** The feedback delay network shared by the network algorithms: N modulated, cubic-read lines,
     a Householder mix with a rotation and polarity pattern, per-line damping and two-band decay,
-    fed by an N-channel stereo diffuser. */
+    fed by an N-channel stereo diffuser. Per-line values are kept eight lines side by side. */
 template <std::size_t N>
 class ModulatedDelayNetwork
 {
@@ -42,10 +43,8 @@ public:
     static constexpr float maxGlidePerSample = 0.08f;
     static constexpr float maxLoopGain = 0.99999f;
 
-    struct Output
-    {
-        float left, right;
-    };
+    using Floats = lanes::Lines<lanes::Floats, N>;
+    using Doubles = lanes::Lines<lanes::Doubles, N>;
 
     explicit ModulatedDelayNetwork (const NetworkDesign<N>& d)
         : design (d), decaySeconds (d.startDecaySeconds), a (d.startDampingCoefficient) {}
@@ -53,28 +52,29 @@ public:
     void prepare (double newSampleRate)
     {
         sampleRate = newSampleRate;
+        std::array<int, N> lengths;
 
         for (size_t k = 0; k < N; ++k)
         {
             const auto j = (int) k;
             base[k] = (float) ((double) design.baseDelayMs[k] * sampleRate / 1000.0);
 
-            const auto length = std::max (8, (int) std::floor (0.002 * sampleRate + (double) design.scaleHi * base[k]) + 132);
-            lines[k].setSize (length);
-            maxDelay[k] = (float) (length - 3);
+            lengths[k] = std::max (8, (int) std::floor (0.002 * sampleRate + (double) design.scaleHi * base[k]) + 132);
+            lanes::set (maxDelay, k, (float) (lengths[k] - 3));
 
-            depth[k] = (float) ((double) (design.depthBaseMs + 0.009f * (float) j) * sampleRate * 0.001);
+            lanes::set (depth, k, (float) ((double) (design.depthBaseMs + 0.009f * (float) j) * sampleRate * 0.001));
 
             const auto w = juce::MathConstants<double>::twoPi * (double) design.lfoRatesHz[k] / sampleRate;
             oscStep[k] = w;
-            oscCos[k] = std::cos (w);
-            oscSin[k] = std::sin (w);
-            oscX[k] = (double) std::cos (design.phaseStep * (float) j);
-            oscY[k] = (double) std::sin (design.phaseStep * (float) j);
+            lanes::set (oscCos, k, std::cos (w));
+            lanes::set (oscSin, k, std::sin (w));
+            lanes::set (oscX, k, (double) std::cos (design.phaseStep * (float) j));
+            lanes::set (oscY, k, (double) std::sin (design.phaseStep * (float) j));
 
-            sign[k] = design.lineSignPattern[k];
+            lanes::set (sign, k, design.lineSignPattern[k]);
         }
 
+        lines.setSizes (lengths);
         jumpSamples = -1;
         c180 = 1.0 - std::exp (-1130.9733552923256 / sampleRate);
         diffuser.prepare (sampleRate, design.diffuserSpanMs, design.diffuserSeed);
@@ -85,12 +85,10 @@ public:
 
     void reset()
     {
-        for (auto& line : lines)
-            line.clear();
-
+        lines.clear();
         diffuser.reset();
-        dampingState.fill (0.0f);
-        lowState.fill (0.0);
+        lanes::fill (dampingState, 0.0f);
+        lanes::fill (lowState, 0.0);
         delaysInitialised = false;
     }
 
@@ -111,72 +109,83 @@ public:
         a = dampingCoefficient (damping, design.dampingMaxHz, design.dampingMinHz, sampleRate);
     }
 
-    /** One stereo sample through the network; mid = (L + R) / 2, side = (L - R) / 2. Each line's
-        feedback is damped, passed to `insert` (line index, value) -> value, given its two-band
-        decay gain and clipped. */
+    /** n <= processingChunk samples of mid = (L + R) / 2 and side = (L - R) / 2 through the
+        network, writing its two output sums. Each line's feedback is damped, passed to `insert`
+        (lane group, eight values) -> eight values, given its two-band decay gain and clipped. */
     template <typename Insert = NoLineInsert>
-    Output processSample (float mid, float side, Insert&& insert = {}) noexcept
+    void process (const float* mid, const float* side, int n, float* left, float* right, Insert&& insert = {}) noexcept
     {
-        return processSampleWith (mid, side, [this, &insert] (const std::array<float, N>& y, float householder)
+        processWith (mid, side, n, left, right, [this, &insert] (const Floats& y, float householder)
         {
-            // Each step runs across all lines before the next, so the compiler can vectorise it.
-            std::array<float, N> s, v;
+            const auto mixed = rotatedByThree (y);
+            Floats v;
 
-            for (size_t j = 0; j < N; ++j)
-                dampingState[j] = a * dampingState[j] + (1.0f - a) * ((y[(j + 3) % N] - householder) * sign[j]);
+            for (size_t g = 0; g < v.size(); ++g)
+            {
+                dampingState[g] = a * dampingState[g] + (1.0f - a) * ((mixed[g] - householder) * sign[g]);
+                const auto s = insert (g, dampingState[g]);
 
-            for (size_t j = 0; j < N; ++j)
-                s[j] = insert ((int) j, dampingState[j]);
-
-            for (size_t j = 0; j < N; ++j)
-                lowState[j] += ((double) s[j] - lowState[j]) * c180;
-
-            for (size_t j = 0; j < N; ++j)
-                v[j] = (float) ((double) gainDirect[j] * (double) s[j] + (double) gainLow[j] * lowState[j]);
+                // The low band and the decay gains in double, as the decay times need.
+                const auto wide = __builtin_convertvector (s, lanes::Doubles);
+                lowState[g] += (wide - lowState[g]) * c180;
+                v[g] = __builtin_convertvector (gainDirect[g] * wide + gainLow[g] * lowState[g], lanes::Floats);
+            }
 
             clipWhereNeeded (v);
             return v;
         });
     }
 
-    /** The same sample with an engine's own line stage: `stage` (the N line reads y, the
-        Householder term) returns the N values to write back, to which the diffuser's outputs are
-        added. Reads, glides, modulation, writes and the output sums stay the core's. */
+    /** The same with an engine's own line stage: `stage` (the N line reads y, the Householder
+        term) returns the N values to write back, to which the diffuser's outputs are added.
+        Reads, glides, modulation, writes and the output sums stay the core's. The diffuser
+        depends only on the input, so it runs over the whole piece first. */
     template <typename Stage>
-    Output processSampleWith (float mid, float side, Stage&& stage) noexcept
+    VELMORA_AVX2_CLONES
+    void processWith (const float* mid, const float* side, int n, float* left, float* right, Stage&& stage) noexcept
     {
+        jassert (n <= processingChunk);
         startGlides();
 
-        const auto diff = diffuser.process (mid, side);
+        typename StereoDiffuser<N>::Channels diff;
+        diffuser.processBlock (mid, side, n, diff);
 
-        // Glide, modulation and each line's delay, line by line in lockstep.
-        moveGlides();
-        turnOscillators (oscCos, oscSin);
-
-        std::array<float, N> delay;
-        for (size_t j = 0; j < N; ++j)
-            delay[j] = std::max (1.0f, std::min (maxDelay[j], current[j] + (float) oscY[j] * depth[j]));
-
-        const auto y = readLines (delay);
-
-        float total = 0.0f;
-        for (size_t j = 0; j < N; ++j)
-            total += y[j];
-
-        const auto v = stage (y, (2.0f / (float) N) * total);
-
-        for (size_t j = 0; j < N; ++j)
-            lines[j].write (v[j] + diff[j]);
-
-        Output out { 0.0f, 0.0f };
-
-        for (size_t j = 0; j < N; ++j)
+        for (int i = 0; i < n; ++i)
         {
-            out.left += (j & 1) == 0 ? y[j] : -y[j];
-            out.right += (j & 2) == 0 ? y[j] : -y[j];
-        }
+            // Glide, modulation and each line's delay, eight lines at a time.
+            moveGlides();
+            turnOscillators (oscCos, oscSin);
 
-        return out;
+            Floats delay;
+            for (size_t g = 0; g < delay.size(); ++g)
+                delay[g] = lanes::max (lanes::Floats {} + 1.0f,
+                                       lanes::min (maxDelay[g], current[g] + __builtin_convertvector (oscY[g], lanes::Floats) * depth[g]));
+
+            const auto y = lines.read (delay);
+
+            float total = 0.0f;
+            for (size_t j = 0; j < N; ++j)
+                total += lanes::get (y, j);
+
+            auto v = stage (y, (2.0f / (float) N) * total);
+
+            for (size_t j = 0; j < N; ++j)
+                lanes::set (v, j, lanes::get (v, j) + diff[j][(size_t) i]);
+
+            lines.write (v);
+
+            float sumLeft = 0.0f, sumRight = 0.0f;
+
+            for (size_t j = 0; j < N; ++j)
+            {
+                const auto x = lanes::get (y, j);
+                sumLeft += (j & 1) == 0 ? x : -x;
+                sumRight += (j & 2) == 0 ? x : -x;
+            }
+
+            left[i] = sumLeft;
+            right[i] = sumRight;
+        }
     }
 
     /** The glides and oscillators after numSamples more samples, as processing moves them;
@@ -189,7 +198,7 @@ public:
         if (numSamples <= 0)
             return;
 
-        if (current != target)
+        if (isGliding())
             for (int i = 0; i < numSamples; ++i)
                 moveGlides();
 
@@ -200,65 +209,52 @@ public:
 
             for (size_t j = 0; j < N; ++j)
             {
-                jumpCos[j] = std::cos (oscStep[j] * numSamples);
-                jumpSin[j] = std::sin (oscStep[j] * numSamples);
+                lanes::set (jumpCos, j, std::cos (oscStep[j] * numSamples));
+                lanes::set (jumpSin, j, std::sin (oscStep[j] * numSamples));
             }
         }
 
         turnOscillators (jumpCos, jumpSin);
     }
 
-    /** The safety clipper over a set of line values; almost always none is beyond its knee. */
-    static void clipWhereNeeded (std::array<float, N>& v) noexcept
+    /** The lines' reads in the order the feedback takes them: line j is fed from line j + 3. */
+    static Floats rotatedByThree (const Floats& y) noexcept
     {
-        bool beyond = false;
+        Floats r;
         for (size_t j = 0; j < N; ++j)
-            beyond |= ! (std::abs (v[j]) <= 2.0f);
+            lanes::set (r, j, lanes::get (y, (j + 3) % N));
+        return r;
+    }
 
-        if (beyond)
-            for (auto& x : v)
-                x = softClip2 (x);
+    /** The safety clipper over a set of line values; almost always none is beyond its knee. */
+    static void clipWhereNeeded (Floats& v) noexcept
+    {
+        lanes::Ints beyond {};
+        for (auto& group : v)
+            beyond |= ~(lanes::max (group, -group) <= 2.0f);
+
+        bool any = false;
+        for (size_t k = 0; k < lanes::width; ++k)
+            any |= beyond[k] != 0;
+
+        if (any)
+            for (size_t j = 0; j < N; ++j)
+                lanes::set (v, j, softClip2 (lanes::get (v, j)));
     }
 
     // What the setters computed, for the engines' tests and measurements.
-    float getTargetDelay (int j) const      { return target[(size_t) j]; }
-    float getCurrentDelay (int j) const     { return current[(size_t) j]; }
-    float getLineSign (int j) const         { return sign[(size_t) j]; }
+    float getTargetDelay (int j) const      { return lanes::get (target, (size_t) j); }
+    float getCurrentDelay (int j) const     { return lanes::get (current, (size_t) j); }
+    float getLineSign (int j) const         { return lanes::get (sign, (size_t) j); }
     float getBaseDelay (int j) const        { return base[(size_t) j]; }
-    float getGainDirect (int j) const       { return gainDirect[(size_t) j]; }
-    float getGainLow (int j) const          { return gainLow[(size_t) j]; }
+    float getGainDirect (int j) const       { return (float) lanes::get (gainDirect, (size_t) j); }
+    float getGainLow (int j) const          { return (float) lanes::get (gainLow, (size_t) j); }
     float getDampingCoefficient() const     { return a; }
     float getSize() const                   { return size; }
-    int getLineLength (int j) const         { return lines[(size_t) j].getSize(); }
+    int getLineLength (int j) const         { return lines.getSize (j); }
     double getSampleRate() const            { return sampleRate; }
 
 private:
-    /** Each line's cubic read at its delay: the four neighbours are fetched line by line, the
-        interpolation then runs across all lines at once. */
-    std::array<float, N> readLines (const std::array<float, N>& delay) const noexcept
-    {
-        std::array<float, N> sm1, s0, s1, s2, t;
-
-        for (size_t j = 0; j < N; ++j)
-        {
-            const auto& line = lines[j];
-            int i;
-            line.locate (delay[j], i, t[j]);
-
-            const auto* data = line.buffer.data();
-            sm1[j] = data[(i - 1) & line.mask];
-            s0[j] = data[i & line.mask];
-            s1[j] = data[(i + 1) & line.mask];
-            s2[j] = data[(i + 2) & line.mask];
-        }
-
-        std::array<float, N> y;
-        for (size_t j = 0; j < N; ++j)
-            y[j] = HermiteDelayLine::interpolate (sm1[j], s0[j], s1[j], s2[j], t[j]);
-
-        return y;
-    }
-
     /** After a reset the delays start at their targets instead of gliding there from zero. */
     void startGlides() noexcept
     {
@@ -269,20 +265,30 @@ private:
         }
     }
 
-    void moveGlides() noexcept
+    bool isGliding() const noexcept
     {
         for (size_t j = 0; j < N; ++j)
-            current[j] += std::max (-maxGlidePerSample, std::min (maxGlidePerSample, target[j] - current[j]));
+            if (lanes::get (current, j) != lanes::get (target, j))
+                return true;
+
+        return false;
+    }
+
+    void moveGlides() noexcept
+    {
+        for (size_t g = 0; g < current.size(); ++g)
+            current[g] += lanes::max (lanes::Floats {} - maxGlidePerSample,
+                                      lanes::min (lanes::Floats {} + maxGlidePerSample, target[g] - current[g]));
     }
 
     /** Turns each line's oscillator by the angle whose cosine and sine are given. */
-    void turnOscillators (const std::array<double, N>& c, const std::array<double, N>& s) noexcept
+    void turnOscillators (const Doubles& c, const Doubles& s) noexcept
     {
-        for (size_t j = 0; j < N; ++j)
+        for (size_t g = 0; g < oscX.size(); ++g)
         {
-            const auto x = oscX[j] * c[j] - oscY[j] * s[j];
-            oscY[j] = oscX[j] * s[j] + oscY[j] * c[j];
-            oscX[j] = x;
+            const auto x = oscX[g] * c[g] - oscY[g] * s[g];
+            oscY[g] = oscX[g] * s[g] + oscY[g] * c[g];
+            oscX[g] = x;
         }
     }
 
@@ -291,7 +297,7 @@ private:
         const auto scale = design.scaleLo + (design.scaleHi - design.scaleLo) * size;
 
         for (size_t j = 0; j < N; ++j)
-            target[j] = (float) Primes::nearest ((int) std::round (base[j] * scale));
+            lanes::set (target, j, (float) Primes::nearest ((int) std::round (base[j] * scale)));
 
         updateFeedbackGains();
     }
@@ -303,12 +309,14 @@ private:
 
         for (size_t j = 0; j < N; ++j)
         {
-            const auto d = (double) target[j];
+            const auto d = (double) lanes::get (target, j);
             const auto gHigh = (float) std::pow (10.0, -3.0 * d / highTime);
             const auto gLow = (float) std::pow (10.0, -3.0 * d / lowTime);
 
-            gainDirect[j] = std::min (gHigh, maxLoopGain);
-            gainLow[j] = std::max (std::min (gLow, maxLoopGain), gainDirect[j]) - gainDirect[j];
+            // Float gains, kept as doubles for the double-precision decay stage.
+            const auto direct = std::min (gHigh, maxLoopGain);
+            lanes::set (gainDirect, j, (double) direct);
+            lanes::set (gainLow, j, (double) (std::max (std::min (gLow, maxLoopGain), direct) - direct));
         }
     }
 
@@ -320,13 +328,13 @@ private:
     double c180 = 0.0;
     bool delaysInitialised = false;
 
-    std::array<HermiteDelayLine, N> lines;
+    DelayLineBank<N> lines;
     StereoDiffuser<N> diffuser;
 
-    std::array<float, N> base {}, target {}, current {}, depth {}, sign {}, maxDelay {};
-    std::array<double, N> oscCos {}, oscSin {}, oscX {}, oscY {};
-    std::array<double, N> oscStep {}, jumpCos {}, jumpSin {};
+    std::array<float, N> base {};
+    std::array<double, N> oscStep {};
     int jumpSamples = -1;
-    std::array<float, N> dampingState {}, gainDirect {}, gainLow {};
-    std::array<double, N> lowState {};
+
+    Floats target {}, current {}, depth {}, sign {}, maxDelay {}, dampingState {};
+    Doubles oscCos {}, oscSin {}, oscX {}, oscY {}, jumpCos {}, jumpSin {}, gainDirect {}, gainLow {}, lowState {};
 };

@@ -2,7 +2,7 @@
 
 #include "IReverbEngine.h"
 #include "ModulatedDelayNetwork.h"
-#include "StereoProcessing.h"
+#include "ProcessingChunk.h"
 
 /** Base of the algorithms built on the modulated delay network: Size, Decay and Damping are
     the network's; each algorithm adds its own outputs around it. */
@@ -22,8 +22,22 @@ public:
 protected:
     explicit NetworkReverbEngine (const NetworkDesign<N>& design) : network (design) {}
 
-    static float mid (float left, float right) noexcept  { return (left + right) * 0.5f; }
-    static float side (float left, float right) noexcept { return (left - right) * 0.5f; }
+    /** The piece's mid = (L + R) / 2 and side = (L - R) / 2, the network's inputs. */
+    struct MidSide
+    {
+        MidSide (const float* left, const float* right, int n) noexcept
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                mid[(size_t) i] = (left[i] + right[i]) * 0.5f;
+                side[(size_t) i] = (left[i] - right[i]) * 0.5f;
+            }
+        }
+
+        std::array<float, processingChunk> mid, side;
+    };
+
+    using Piece = std::array<float, processingChunk>;
 
     ModulatedDelayNetwork<N> network;
 };

@@ -164,16 +164,19 @@ void ShimmerReverbEngine::process (juce::dsp::AudioBlock<float>& block)
 {
     const auto a = network.getDampingCoefficient();
 
-    processStereo (block, [&] (float l, float r)
+    processInChunks (block, [&] (const float* l, const float* r, float* outLeft, float* outRight, int n)
     {
-        const auto net = network.processSampleWith (mid (l, r), side (l, r), [&] (const std::array<float, 8>& y, float householder)
+        const MidSide input (l, r, n);
+        Piece netLeft, netRight;
+
+        network.processWith (input.mid.data(), input.side.data(), n, netLeft.data(), netRight.data(), [&] (const lanes::Lines<lanes::Floats, 8>& y, float householder)
         {
             // The lines' common component goes up an octave and returns in place of part of itself.
             std::array<float, 8> u;
             float send = 0.0f;
             for (size_t j = 0; j < 8; ++j)
             {
-                u[j] = (y[(j + 3) % 8] - householder) * network.getLineSign ((int) j);
+                u[j] = (lanes::get (y, (j + 3) % 8) - householder) * network.getLineSign ((int) j);
                 send += u[j];
             }
             send *= outputLevel;
@@ -183,17 +186,21 @@ void ShimmerReverbEngine::process (juce::dsp::AudioBlock<float>& block)
             shifted = returnLowPass2.processSample (returnLowPass1.processSample (returnHighPass.processSample (shifted)));
             const auto injection = 0.5f * softClip2 (1.3f * shifted) * returnTrim - send;
 
-            std::array<float, 8> w;
+            lanes::Lines<lanes::Floats, 8> w;
             for (size_t j = 0; j < 8; ++j)
             {
                 const auto x = u[j] + amount * injection * outputLevel;
                 dampingState[j] = a * dampingState[j] + (1.0f - a) * x;
-                w[j] = softClip2 (dampingState[j] * lineGains[j]);
+                lanes::set (w, j, softClip2 (dampingState[j] * lineGains[j]));
             }
 
             return w;
         });
 
-        return StereoSample { softClip2 (outputLevel * net.left), softClip2 (outputLevel * net.right) };
+        for (size_t i = 0; i < (size_t) n; ++i)
+        {
+            outLeft[i] = softClip2 (outputLevel * netLeft[i]);
+            outRight[i] = softClip2 (outputLevel * netRight[i]);
+        }
     });
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ProcessingChunk.h"
+
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cmath>
@@ -57,36 +60,47 @@ public:
             step.fill (0);
     }
 
-    /** mid + side is the left input, mid - side the right; they enter as alternating channels. */
-    std::array<float, N> process (float mid, float side) noexcept
+    /** n <= processingChunk samples of diffused channels, channel by channel. */
+    using Channels = std::array<std::array<float, processingChunk>, N>;
+
+    /** n samples of mid and side (mid + side is the left input, mid - side the right; they enter
+        as alternating channels) through the four steps. Each step runs over the whole piece: a
+        delay passes its piece through its ring in at most a few straight runs, and the Hadamard
+        mixes run sample-wise across the piece. */
+    void processBlock (const float* mid, const float* side, int n, Channels& v) noexcept
     {
-        const auto left = (mid + side) * normaliser;
-        const auto right = (mid - side) * normaliser;
+        for (int i = 0; i < n; ++i)
+        {
+            const auto left = (mid[i] + side[i]) * normaliser;
+            const auto right = (mid[i] - side[i]) * normaliser;
 
-        std::array<float, N> v;
-        for (size_t k = 0; k < N; ++k)
-            v[k] = (k & 1) == 0 ? left : right;
-
-        auto* data = storage.data();
+            for (size_t k = 0; k < N; k += 2)
+            {
+                v[k][(size_t) i] = left;
+                v[k + 1][(size_t) i] = right;
+            }
+        }
 
         for (size_t s = 0; s < (size_t) numSteps; ++s)
         {
             for (size_t k = 0; k < N; ++k)
-            {
-                // Each delay reads the value written `length` samples ago, then overwrites it.
-                auto& index = indices[s][k];
-                auto* slot = data + offsets[s][k] + index;
-                const auto out = signs[s][k] * *slot;
-                *slot = v[k];
+                passThroughDelay (s, k, v[k].data(), n);
 
-                index = index + 1 == lengths[s][k] ? 0 : index + 1;
-                v[k] = out;
-            }
-
-            hadamard (v);
+            hadamard (v, n);
         }
+    }
 
-        return v;
+    /** One sample through the steps, for callers that work sample by sample. */
+    std::array<float, N> process (float mid, float side) noexcept
+    {
+        Channels v;
+        processBlock (&mid, &side, 1, v);
+
+        std::array<float, N> out;
+        for (size_t k = 0; k < N; ++k)
+            out[k] = v[k][0];
+
+        return out;
     }
 
     unsigned lengthAt (int step, int channel) const { return lengths[(size_t) step][(size_t) channel]; }
@@ -96,30 +110,76 @@ private:
     // 1/sqrt(N): exactly 0.25 for 16, the float nearest 1/sqrt(8) for 8.
     static constexpr float normaliser = N == 16 ? 0.25f : 0.35355338f;
 
-    /** v = H_N v / sqrt(N), Sylvester's Hadamard matrix as the in-place butterfly. The stage
-        width is a template argument so that every loop has a fixed count and unrolls. */
+    /** Each value in x is replaced by the one written `length` samples before it, with the
+        delay's polarity; the piece then takes its place in the ring. Done as straight copies:
+        the first outputs come from the ring, the rest (when the delay is shorter than the
+        piece) from the piece itself. */
+    void passThroughDelay (size_t s, size_t k, float* x, int n) noexcept
+    {
+        auto* ring = storage.data() + offsets[s][k];
+        const auto length = (int) lengths[s][k];
+        const auto sign = signs[s][k];
+        const auto index = (int) indices[s][k];
+
+        std::array<float, processingChunk> in;
+        std::copy (x, x + n, in.begin());
+
+        const auto fromRing = std::min (n, length);
+        const auto beforeWrap = std::min (fromRing, length - index);
+        std::copy (ring + index, ring + index + beforeWrap, x);
+        std::copy (ring, ring + (fromRing - beforeWrap), x + beforeWrap);
+        std::copy (in.begin(), in.begin() + (n - fromRing), x + fromRing);
+
+        for (int i = 0; i < n; ++i)
+            x[i] *= sign;
+
+        if (n >= length)
+        {
+            // The ring now holds the piece's last `length` values, the oldest at the read place.
+            std::copy (in.begin() + (n - length), in.begin() + n, ring);
+            indices[s][k] = 0;
+        }
+        else
+        {
+            const auto toEnd = std::min (n, length - index);
+            std::copy (in.begin(), in.begin() + toEnd, ring + index);
+            std::copy (in.begin() + toEnd, in.begin() + n, ring);
+            indices[s][k] = (unsigned) ((index + n) % length);
+        }
+    }
+
+    /** v = H_N v / sqrt(N), Sylvester's Hadamard matrix as the in-place butterfly, sample by
+        sample across the piece. The stage width is a template argument so that every loop over
+        the channels has a fixed count and unrolls. */
     template <size_t half>
-    static void butterflies (std::array<float, N>& v) noexcept
+    static void butterflies (Channels& v, int n) noexcept
     {
         for (size_t block = 0; block < N; block += 2 * half)
-            for (size_t i = block; i < block + half; ++i)
+            for (size_t c = block; c < block + half; ++c)
             {
-                const auto a = v[i];
-                const auto b = v[i + half];
-                v[i] = a + b;
-                v[i + half] = a - b;
+                auto* a = v[c].data();
+                auto* b = v[c + half].data();
+
+                for (int i = 0; i < n; ++i)
+                {
+                    const auto x = a[i];
+                    const auto y = b[i];
+                    a[i] = x + y;
+                    b[i] = x - y;
+                }
             }
 
         if constexpr (2 * half < N)
-            butterflies<2 * half> (v);
+            butterflies<2 * half> (v, n);
     }
 
-    static void hadamard (std::array<float, N>& v) noexcept
+    static void hadamard (Channels& v, int n) noexcept
     {
-        butterflies<1> (v);
+        butterflies<1> (v, n);
 
-        for (auto& x : v)
-            x *= normaliser;
+        for (auto& channel : v)
+            for (int i = 0; i < n; ++i)
+                channel[(size_t) i] *= normaliser;
     }
 
     std::vector<float> storage;

@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <cstring>
 #include <vector>
 
 /** The N recirculating lines of a delay network in one store. Each line is a power-of-two ring
@@ -60,20 +61,38 @@ public:
 
             t[v] = between ? 1.0f - fraction : lanes::Floats {};
             const lanes::Ints at = offset[v] + ((index - 1) & mask[v]);
-
-            for (size_t k = 0; k < lanes::width; ++k)
-                first[v * lanes::width + k] = at[k];
+            std::memcpy (first.data() + v * lanes::width, &at, sizeof (at));
         }
 
+        // Each line's four neighbours are one load; four lines' loads are turned into the four
+        // neighbour vectors by a transpose.
         Floats sm1, s0, s1, s2;
 
-        for (size_t j = 0; j < N; ++j)
+        for (size_t j = 0; j < N; j += 4)
         {
-            const auto* s = storage.data() + first[j];
-            lanes::set (sm1, j, s[0]);
-            lanes::set (s0, j, s[1]);
-            lanes::set (s1, j, s[2]);
-            lanes::set (s2, j, s[3]);
+            using Four = float __attribute__ ((vector_size (16)));
+            Four a, b, c, d;
+            std::memcpy (&a, storage.data() + first[j], sizeof (Four));
+            std::memcpy (&b, storage.data() + first[j + 1], sizeof (Four));
+            std::memcpy (&c, storage.data() + first[j + 2], sizeof (Four));
+            std::memcpy (&d, storage.data() + first[j + 3], sizeof (Four));
+
+            const auto ab01 = __builtin_shufflevector (a, b, 0, 4, 1, 5);
+            const auto ab23 = __builtin_shufflevector (a, b, 2, 6, 3, 7);
+            const auto cd01 = __builtin_shufflevector (c, d, 0, 4, 1, 5);
+            const auto cd23 = __builtin_shufflevector (c, d, 2, 6, 3, 7);
+
+            const Four column0 = __builtin_shufflevector (ab01, cd01, 0, 1, 4, 5);
+            const Four column1 = __builtin_shufflevector (ab01, cd01, 2, 3, 6, 7);
+            const Four column2 = __builtin_shufflevector (ab23, cd23, 0, 1, 4, 5);
+            const Four column3 = __builtin_shufflevector (ab23, cd23, 2, 3, 6, 7);
+
+            const auto group = j / lanes::width;
+            const auto half = j % lanes::width;
+            std::memcpy (reinterpret_cast<float*> (&sm1[group]) + half, &column0, sizeof (Four));
+            std::memcpy (reinterpret_cast<float*> (&s0[group]) + half, &column1, sizeof (Four));
+            std::memcpy (reinterpret_cast<float*> (&s1[group]) + half, &column2, sizeof (Four));
+            std::memcpy (reinterpret_cast<float*> (&s2[group]) + half, &column3, sizeof (Four));
         }
 
         Floats y;
@@ -83,21 +102,33 @@ public:
         return y;
     }
 
-    /** Writes one value into every line; the first three places of a ring are also written to
-        their copies past its end. */
-    void write (const Floats& values) noexcept
+    /** Writes one value plus an addend into every line (the addend is passed one line per
+        `stride` floats); the first three places of a ring are also written to their copies past
+        its end. The places are worked out eight lines at a time, the stores go line by line. */
+    void write (const Floats& values, const float* addend, size_t stride) noexcept
     {
-        for (size_t j = 0; j < N; ++j)
-        {
-            const auto x = lanes::get (values, j);
-            auto* line = storage.data() + lanes::get (offset, j);
-            const auto w = lanes::get (writeIndex, j);
-            line[w] = x;
-            line[w < mirrored ? w + lanes::get (mask, j) + 1 : w] = x;
-        }
+        std::array<int, N> at, copyAt;
+        std::array<float, N> x;
 
         for (size_t v = 0; v < writeIndex.size(); ++v)
-            writeIndex[v] = (writeIndex[v] + 1) & mask[v];
+        {
+            const auto w = writeIndex[v];
+            const lanes::Ints place = offset[v] + w;
+            const lanes::Ints copy = place + (w < mirrored ? mask[v] + 1 : lanes::Ints {});
+            std::memcpy (at.data() + v * lanes::width, &place, sizeof (place));
+            std::memcpy (copyAt.data() + v * lanes::width, &copy, sizeof (copy));
+            std::memcpy (x.data() + v * lanes::width, &values[v], sizeof (values[v]));
+            writeIndex[v] = (w + 1) & mask[v];
+        }
+
+        auto* data = storage.data();
+
+        for (size_t j = 0; j < N; ++j)
+        {
+            const auto value = x[j] + addend[j * stride];
+            data[at[j]] = value;
+            data[copyAt[j]] = value;
+        }
     }
 
 private:

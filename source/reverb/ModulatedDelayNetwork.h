@@ -169,10 +169,7 @@ public:
 
             auto v = stage (y, (2.0f / (float) N) * total);
 
-            for (size_t j = 0; j < N; ++j)
-                lanes::set (v, j, lanes::get (v, j) + diff[j][(size_t) i]);
-
-            lines.write (v);
+            lines.write (v, diff[0].data() + i, processingChunk);
 
             float sumLeft = 0.0f, sumRight = 0.0f;
 

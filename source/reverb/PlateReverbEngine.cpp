@@ -1,7 +1,7 @@
 #include "PlateReverbEngine.h"
 
 #include "Damping.h"
-#include "StereoProcessing.h"
+#include "ProcessingChunk.h"
 
 namespace
 {
@@ -179,52 +179,67 @@ void PlateReverbEngine::process (juce::dsp::AudioBlock<float>& block)
     auto& tankB = tanks[1];
     const auto dcGain = (1.0 + dcCoefficient) / 2.0;
 
-    processStereo (block, [&] (float l, float r)
+    processInChunks (block, [&] (const float* l, const float* r, float* outLeft, float* outRight, int n)
     {
-        const auto mid = midLowPass.processSample (0.5f * (l + r));
-        const auto side = sideLowPass.processSample (0.5f * (l - r));
-        const auto d = diffuser.process (mid, side);
-
-        startGlides();
-
-        std::array<float, 2> h {}, rd {}, inner {};
-
-        for (size_t t = 0; t < 2; ++t)
+        // The input filters and the diffuser depend only on the input: they run over the piece.
+        std::array<float, processingChunk> mids, sides;
+        for (size_t i = 0; i < (size_t) n; ++i)
         {
-            auto& tank = tanks[t];
-            const auto y = moveTank (t);
-            tank.first.line.setDelay (std::max (0.0f, tank.firstDelaySamples + tank.firstModulationSamples * y));
-            h[t] = tank.current + tank.readModulationSamples * y;
-
-            rd[t] = readTank (tank, h[t]);
-            inner[t] = readTank (tank, 0.37f * h[t]);
+            mids[i] = midLowPass.processSample (0.5f * (l[i] + r[i]));
+            sides[i] = sideLowPass.processSample (0.5f * (l[i] - r[i]));
         }
 
-        // Damping, then a DC blocker, then across to the other half.
-        for (size_t t = 0; t < 2; ++t)
+        StereoDiffuser<8>::Channels diffused;
+        diffuser.processBlock (mids.data(), sides.data(), n, diffused);
+
+        for (size_t i = 0; i < (size_t) n; ++i)
         {
-            auto& tank = tanks[t];
-            const auto previous = tank.damped;
-            tank.damped = (1.0f - a) * rd[t] + a * tank.damped;
-            tank.dcOut = dcCoefficient * tank.dcOut + dcGain * ((double) tank.damped - (double) previous);
+            std::array<float, 8> d;
+            for (size_t k = 0; k < 8; ++k)
+                d[k] = diffused[k][i];
+
+            startGlides();
+
+            std::array<float, 2> h {}, rd {}, inner {};
+
+            for (size_t t = 0; t < 2; ++t)
+            {
+                auto& tank = tanks[t];
+                const auto y = moveTank (t);
+                tank.first.line.setDelay (std::max (0.0f, tank.firstDelaySamples + tank.firstModulationSamples * y));
+                h[t] = tank.current + tank.readModulationSamples * y;
+
+                rd[t] = readTank (tank, h[t]);
+                inner[t] = readTank (tank, 0.37f * h[t]);
+            }
+
+            // Damping, then a DC blocker, then across to the other half.
+            for (size_t t = 0; t < 2; ++t)
+            {
+                auto& tank = tanks[t];
+                const auto previous = tank.damped;
+                tank.damped = (1.0f - a) * rd[t] + a * tank.damped;
+                tank.dcOut = dcCoefficient * tank.dcOut + dcGain * ((double) tank.damped - (double) previous);
+            }
+
+            const auto feedbackA = softClip2 ((float) tankB.dcOut * gains[0]);
+            const auto feedbackB = softClip2 ((float) tankA.dcOut * gains[1]);
+
+            const auto inputA = 0.5f * (d[0] - d[1] + d[2] - d[3] + d[4] - d[5] + d[6] - d[7]) + feedbackA;
+            const auto inputB = 0.5f * (d[0] + d[1] - d[2] - d[3] + d[4] + d[5] - d[6] - d[7]) + feedbackB;
+            tankA.delay.write (tankA.second.processSample (tankA.first.processSample (inputA)));
+            tankB.delay.write (tankB.second.processSample (tankB.first.processSample (inputB)));
+
+            auto left = 0.75f * rd[0] + 0.45f * inner[0] - 0.3f * readTank (tankB, 0.23f * h[1])
+                      + 0.25f * readTank (tankA, 0.73f * h[0]) - 0.25f * readTank (tankB, 0.61f * h[1]);
+            auto right = 0.75f * rd[1] + 0.45f * inner[1] - 0.3f * readTank (tankA, 0.29f * h[0])
+                       + 0.25f * readTank (tankB, 0.79f * h[1]) - 0.25f * readTank (tankA, 0.67f * h[0]);
+
+            left = outputAllpasses[1].processSample (outputAllpasses[0].processSample (left));
+            right = outputAllpasses[3].processSample (outputAllpasses[2].processSample (right));
+
+            outLeft[i] = softClip2 (presence.processLeft (left));
+            outRight[i] = softClip2 (presence.processRight (right));
         }
-
-        const auto feedbackA = softClip2 ((float) tankB.dcOut * gains[0]);
-        const auto feedbackB = softClip2 ((float) tankA.dcOut * gains[1]);
-
-        const auto inputA = 0.5f * (d[0] - d[1] + d[2] - d[3] + d[4] - d[5] + d[6] - d[7]) + feedbackA;
-        const auto inputB = 0.5f * (d[0] + d[1] - d[2] - d[3] + d[4] + d[5] - d[6] - d[7]) + feedbackB;
-        tankA.delay.write (tankA.second.processSample (tankA.first.processSample (inputA)));
-        tankB.delay.write (tankB.second.processSample (tankB.first.processSample (inputB)));
-
-        auto left = 0.75f * rd[0] + 0.45f * inner[0] - 0.3f * readTank (tankB, 0.23f * h[1])
-                  + 0.25f * readTank (tankA, 0.73f * h[0]) - 0.25f * readTank (tankB, 0.61f * h[1]);
-        auto right = 0.75f * rd[1] + 0.45f * inner[1] - 0.3f * readTank (tankA, 0.29f * h[0])
-                   + 0.25f * readTank (tankB, 0.79f * h[1]) - 0.25f * readTank (tankA, 0.67f * h[0]);
-
-        left = outputAllpasses[1].processSample (outputAllpasses[0].processSample (left));
-        right = outputAllpasses[3].processSample (outputAllpasses[2].processSample (right));
-
-        return StereoSample { softClip2 (presence.processLeft (left)), softClip2 (presence.processRight (right)) };
     });
 }

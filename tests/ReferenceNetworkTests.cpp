@@ -334,5 +334,5 @@ TEST (NetworkReference, EnginesMatchAPlainPerSampleNetwork)
     };
 
     for (const auto& c : cases)
-        EXPECT_LT (largestDifference (c), 1.0e-6) << c.name;   // -120 dBFS   // -120 dBFS
+        EXPECT_LT (largestDifference (c), 1.0e-6) << c.name;   // -120 dBFS
 }

@@ -217,10 +217,11 @@ public:
     /** The lines' reads in the order the feedback takes them: line j is fed from line j + 3. */
     static Floats rotatedByThree (const Floats& y) noexcept
     {
-        Floats r;
-        for (size_t j = 0; j < N; ++j)
-            lanes::set (r, j, lanes::get (y, (j + 3) % N));
-        return r;
+        if constexpr (N == 8)
+            return { __builtin_shufflevector (y[0], y[0], 3, 4, 5, 6, 7, 0, 1, 2) };
+        else
+            return { __builtin_shufflevector (y[0], y[1], 3, 4, 5, 6, 7, 8, 9, 10),
+                     __builtin_shufflevector (y[1], y[0], 3, 4, 5, 6, 7, 8, 9, 10) };
     }
 
     /** The safety clipper over a set of line values; almost always none is beyond its knee. */

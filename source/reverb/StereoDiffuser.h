@@ -41,13 +41,14 @@ public:
                     length = 1;
 
                 lengths[s][k] = (unsigned) length;
+                rooms[s][k] = std::max (2 * (int) length, 8 * processingChunk);
                 offsets[s][k] = (unsigned) total;
-                total += (size_t) length;
+                total += (size_t) length + (size_t) rooms[s][k];
                 signs[s][k] = (std::int32_t) x < 0 ? -1.0f : 1.0f;
             }
         }
 
-        // All 4 x N delays live in one block, one after the other.
+        // All 4 x N delays live in one block, one after the other, each with its room.
         storage.assign (total, 0.0f);
         reset();
     }
@@ -56,8 +57,9 @@ public:
     {
         std::fill (storage.begin(), storage.end(), 0.0f);
 
-        for (auto& step : indices)
-            step.fill (0);
+        for (size_t s = 0; s < (size_t) numSteps; ++s)
+            for (size_t k = 0; k < N; ++k)
+                positions[s][k] = (int) lengths[s][k];
     }
 
     /** n <= processingChunk samples of diffused channels, channel by channel. */
@@ -111,41 +113,42 @@ private:
     static constexpr float normaliser = N == 16 ? 0.25f : 0.35355338f;
 
     /** Each value in x is replaced by the one written `length` samples before it, with the
-        delay's polarity; the piece then takes its place in the ring. Done as straight copies:
-        the first outputs come from the ring, the rest (when the delay is shorter than the
-        piece) from the piece itself. */
+        delay's polarity. A delay's storage is its history followed by room for new samples:
+        a piece is written after the history and read `length` places back, both straight runs;
+        when the room runs out, the history moves back to the start. */
     void passThroughDelay (size_t s, size_t k, float* x, int n) noexcept
     {
-        auto* ring = storage.data() + offsets[s][k];
+        auto* line = storage.data() + offsets[s][k];
         const auto length = (int) lengths[s][k];
         const auto sign = signs[s][k];
-        const auto index = (int) indices[s][k];
+        auto p = positions[s][k];
 
-        std::array<float, processingChunk> in;
-        std::copy (x, x + n, in.begin());
-
-        const auto fromRing = std::min (n, length);
-        const auto beforeWrap = std::min (fromRing, length - index);
-        std::copy (ring + index, ring + index + beforeWrap, x);
-        std::copy (ring, ring + (fromRing - beforeWrap), x + beforeWrap);
-        std::copy (in.begin(), in.begin() + (n - fromRing), x + fromRing);
-
-        for (int i = 0; i < n; ++i)
-            x[i] *= sign;
-
-        if (n >= length)
+        if (p + n > length + rooms[s][k])
         {
-            // The ring now holds the piece's last `length` values, the oldest at the read place.
-            std::copy (in.begin() + (n - length), in.begin() + n, ring);
-            indices[s][k] = 0;
+            std::copy (line + p - length, line + p, line);
+            p = length;
+        }
+
+        if (length >= n)
+        {
+            // The reads reach only values stored by earlier pieces.
+            for (int i = 0; i < n; ++i)
+            {
+                const auto out = line[p - length + i];
+                line[p + i] = x[i];
+                x[i] = sign * out;
+            }
         }
         else
         {
-            const auto toEnd = std::min (n, length - index);
-            std::copy (in.begin(), in.begin() + toEnd, ring + index);
-            std::copy (in.begin() + toEnd, in.begin() + n, ring);
-            indices[s][k] = (unsigned) ((index + n) % length);
+            for (int i = 0; i < n; ++i)
+                line[p + i] = x[i];
+
+            for (int i = 0; i < n; ++i)
+                x[i] = sign * line[p - length + i];
         }
+
+        positions[s][k] = p + n;
     }
 
     /** v = H_N v / sqrt(N), Sylvester's Hadamard matrix as the in-place butterfly, sample by
@@ -183,6 +186,7 @@ private:
     }
 
     std::vector<float> storage;
-    std::array<std::array<unsigned, N>, numSteps> lengths {}, offsets {}, indices {};
+    std::array<std::array<unsigned, N>, numSteps> lengths {}, offsets {};
+    std::array<std::array<int, N>, numSteps> rooms {}, positions {};
     std::array<std::array<float, N>, numSteps> signs {};
 };

@@ -38,6 +38,15 @@ namespace lanes
                 vector[k] = x;
     }
 
+    /** Whether any lane is set, found by folding the halves together. */
+    inline bool anyOf (Ints v) noexcept
+    {
+        v |= __builtin_shufflevector (v, v, 4, 5, 6, 7, 0, 1, 2, 3);
+        v |= __builtin_shufflevector (v, v, 2, 3, 0, 1, 6, 7, 4, 5);
+        v |= __builtin_shufflevector (v, v, 1, 0, 3, 2, 5, 4, 7, 6);
+        return v[0] != 0;
+    }
+
     /** std::min and std::max lane by lane, with their answers when a value is NaN. */
     template <typename Vector>
     inline Vector min (Vector a, Vector b) noexcept { return b < a ? b : a; }

@@ -76,7 +76,7 @@ public:
 
         lines.setSizes (lengths);
         jumpSamples = -1;
-        c180 = 1.0 - std::exp (-1130.9733552923256 / sampleRate);
+        lanes::fill (c180, 1.0 - std::exp (-1130.9733552923256 / sampleRate));
         diffuser.prepare (sampleRate, design.diffuserSpanMs, design.diffuserSeed);
 
         reset();
@@ -127,7 +127,7 @@ public:
 
                 // The low band and the decay gains in double, as the decay times need.
                 const auto wide = __builtin_convertvector (s, lanes::Doubles);
-                lowState[g] += (wide - lowState[g]) * c180;
+                lowState[g] += (wide - lowState[g]) * c180[g];
                 v[g] = __builtin_convertvector (gainDirect[g] * wide + gainLow[g] * lowState[g], lanes::Floats);
             }
 
@@ -231,11 +231,7 @@ public:
         for (auto& group : v)
             beyond |= ~(lanes::max (group, -group) <= 2.0f);
 
-        bool any = false;
-        for (size_t k = 0; k < lanes::width; ++k)
-            any |= beyond[k] != 0;
-
-        if (any)
+        if (lanes::anyOf (beyond))
             for (size_t j = 0; j < N; ++j)
                 lanes::set (v, j, softClip2 (lanes::get (v, j)));
     }
@@ -323,7 +319,6 @@ private:
     float size = 0.5f;
     float decaySeconds;
     float a;
-    double c180 = 0.0;
     bool delaysInitialised = false;
 
     DelayLineBank<N> lines;
@@ -335,4 +330,5 @@ private:
 
     Floats target {}, current {}, depth {}, sign {}, maxDelay {}, dampingState {};
     Doubles oscCos {}, oscSin {}, oscX {}, oscY {}, jumpCos {}, jumpSin {}, gainDirect {}, gainLow {}, lowState {};
+    Doubles c180 {};   // the low band's coefficient, the same in every lane
 };

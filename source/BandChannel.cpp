@@ -50,9 +50,7 @@ void BandChannel::prepare (const juce::dsp::ProcessSpec& spec)
 {
     const auto rate = spec.sampleRate;
 
-    preDelayLine.reset();
-    preDelayLine.setMaximumDelayInSamples ((int) (0.25 * rate) + 1);
-    preDelayLine.prepare (spec);
+    preDelayLine.prepare ((int) (0.25 * rate) + 1, (int) spec.numChannels);
 
     preDelaySmoother.reset (rampSamples (preDelayRampSeconds, rate));
     preDelaySmoother.setCurrentAndTargetValue (valueOf (preDelayParam, 0.0f) * (float) rate / 1000.0f);
@@ -157,27 +155,15 @@ void BandChannel::process (juce::dsp::AudioBlock<float>& block, double sampleRat
     for (int c = 0; c < channels; ++c)
         std::copy_n (block.getChannelPointer ((size_t) c), n, dryBuffer.getWritePointer (c));
 
-    // Pre-delay: one glide shared by all channels. While it rests, the line's delay is set once
-    // for the block instead of on every sample.
+    // Pre-delay: one glide shared by all channels; while it rests, one delay for the block.
     preDelaySmoother.setTargetValue ((float) sampleRate * settings[preDelaySetting] / 1000.0f);
     const auto gliding = preDelaySmoother.isSmoothing();
 
     if (gliding)
         for (int i = 0; i < n; ++i)
             delayValues[(size_t) i] = preDelaySmoother.getNextValue();
-    else
-        preDelayLine.setDelay (preDelaySmoother.getCurrentValue());
 
-    for (int c = 0; c < channels; ++c)
-    {
-        auto* data = block.getChannelPointer ((size_t) c);
-
-        for (int i = 0; i < n; ++i)
-        {
-            preDelayLine.pushSample (c, data[i]);
-            data[i] = gliding ? preDelayLine.popSample (c, delayValues[(size_t) i]) : preDelayLine.popSample (c);
-        }
-    }
+    preDelayLine.process (block, preDelaySmoother.getCurrentValue(), gliding ? delayValues.data() : nullptr);
 
     slot.process (block, settings[typeSetting], settings[sizeSetting], settings[decaySetting], settings[dampingSetting]);
     const auto reverbPeak = peakOf (block);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PreDelayLine.h"
 #include "reverb/ReverbEngineSlot.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -73,7 +74,7 @@ private:
     std::atomic<float>* widthParam = nullptr;
     std::atomic<float>* dryWetParam = nullptr;
 
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> preDelayLine;
+    PreDelayLine preDelayLine;
     Smoother preDelaySmoother;
     ReverbEngineSlot slot;
     Smoother mixSmoother { 0.35f };

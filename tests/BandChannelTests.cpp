@@ -192,3 +192,60 @@ TEST (BandChannel, PreDelayHoldsTheReverbBack)
         EXPECT_LT ((double) first, ms * 48.0 + 400.0) << ms << " ms";   // Room's first echoes follow within ~8 ms
     }
 }
+
+TEST (PreDelayLine, GivesWhatAPushedAndPoppedJuceDelayLineGives)
+{
+    // Resting and gliding delays (whole, fractional, zero, the maximum and beyond), blocks of odd
+    // sizes and one longer than the line keeps room for, on two channels.
+    constexpr int maximumDelay = 12001;
+    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> expected;
+    expected.setMaximumDelayInSamples (maximumDelay);
+    expected.prepare ({ 48000.0, 16384, 2 });
+
+    PreDelayLine line;
+    line.prepare (maximumDelay, 2);
+
+    const auto input = testsignals::noise (40000, 9);
+    std::vector<float> delays (16384);
+    int start = 0;
+
+    const std::vector<float> restingDelays { 0.0f, 480.0f, 1234.56f, (float) maximumDelay, 20000.0f, 77.25f };
+    const std::vector<int> blockSizes { 1, 7, 512, 8192, 333, 13000, 4097, 64, 2048, 100 };
+
+    for (size_t k = 0; k < blockSizes.size(); ++k)
+    {
+        const auto n = std::min (blockSizes[k], (int) input.size() - start);
+        const auto gliding = k % 4 == 3;
+        const auto resting = restingDelays[k % restingDelays.size()];
+
+        for (int i = 0; i < n; ++i)
+            delays[(size_t) i] = 300.0f + 0.37f * (float) i;
+
+        juce::AudioBuffer<float> buffer (2, n);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < n; ++i)
+                buffer.setSample (c, i, input[(size_t) (start + i)] * (c == 0 ? 1.0f : -0.5f));
+
+        juce::AudioBuffer<float> reference (buffer);
+        for (int c = 0; c < 2; ++c)
+        {
+            if (! gliding)
+                expected.setDelay (juce::jlimit (0.0f, (float) maximumDelay, resting));
+
+            for (int i = 0; i < n; ++i)
+            {
+                expected.pushSample (c, reference.getSample (c, i));
+                reference.setSample (c, i, gliding ? expected.popSample (c, delays[(size_t) i]) : expected.popSample (c));
+            }
+        }
+
+        juce::dsp::AudioBlock<float> block (buffer);
+        line.process (block, resting, gliding ? delays.data() : nullptr);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ (buffer.getSample (c, i), reference.getSample (c, i)) << "block " << k << ", sample " << i;
+
+        start += n;
+    }
+}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
+#include "LinearDelayLine.h"
 
 /** A Schroeder all-pass on a fractional delay line: H(z) = (z^-D - g) / (1 - g z^-D).
     The owner sets the line's maximum and current delay and prepares it for one channel. */
@@ -17,6 +17,6 @@ struct DiffuserAllpass
 
     void reset() { line.reset(); }
 
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> line;
+    LinearDelayLine line;
     float g = 0.6f;
 };

@@ -22,7 +22,7 @@ public:
     struct SpringLoop
     {
         std::array<DiffuserAllpass, 5> dispersion;
-        juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> line;
+        LinearDelayLine line;
         float lowState = 0.0f, bandState = 0.0f, dampState = 0.0f;
         float nominalLength = 0.0f, length = 0.0f;
         float phase = 0.0f, phaseStep = 0.0f;

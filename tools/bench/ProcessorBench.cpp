@@ -81,8 +81,8 @@ namespace
 
     enum Load { steady = 0, switching = 1, idle = 2 };
 
-    /** The whole plug-in. Switching: every band sits on Room (the costliest engine) and flips to
-        Chamber (the next costliest) and back every 50 ms, so a fade is always running. Idle: the
+    /** The whole plug-in. Switching: every band sits on Shimmer (the costliest engine) and flips
+        to Plate (the next costliest) and back every 50 ms, so a fade is always running. Idle: the
         input has fallen silent and every tail has died away. */
     void processorAtRate (benchmark::State& state)
     {
@@ -130,7 +130,7 @@ namespace
                 block.copyFrom (c, 0, source, c, (index % numSourceBlocks) * blockSize, blockSize);
 
             if (load == switching && index % blocksPerSwitch == 0)
-                setTypes ((index / blocksPerSwitch) % 2 == 0 ? 3.0f : 0.0f);
+                setTypes ((float) (int) ((index / blocksPerSwitch) % 2 == 0 ? ReverbType::Shimmer : ReverbType::Plate));
             ++index;
 
             const auto before = threadCpuSeconds();

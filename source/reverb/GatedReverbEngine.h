@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FractionalDelayLine.h"
 #include "NetworkReverbEngine.h"
 
 /** The classic gated reverb: a dense network whose output is switched by a gate keyed from the
@@ -25,7 +26,7 @@ public:
     float getGateGain() const noexcept  { return gateGain; }
 
 private:
-    using LookAheadLine = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear>;
+    using LookAheadLine = LinearDelayLine;
 
     LookAheadLine midLine, sideLine;
     float lookAhead = 0.0f;

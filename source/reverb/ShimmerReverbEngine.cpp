@@ -92,6 +92,9 @@ void ShimmerReverbEngine::prepare (const juce::dsp::ProcessSpec& spec)
     sampleRate = spec.sampleRate;
     network.prepare (sampleRate);
 
+    for (size_t j = 0; j < lanes::width; ++j)
+        lineSigns[j] = network.getLineSign ((int) j);
+
     shifters[0].prepare (sampleRate, 130.0f, 0.35, 0.0f);
     shifters[1].prepare (sampleRate, 152.49f, 0.47, 1.9f);
 
@@ -117,7 +120,7 @@ void ShimmerReverbEngine::reset()
     for (auto* filter : { &sendHighPass, &sendLowPass, &returnHighPass, &returnLowPass1, &returnLowPass2 })
         filter->reset();
 
-    dampingState.fill (0.0f);
+    dampingState = lanes::Floats {};
 }
 
 void ShimmerReverbEngine::setSize (float size)
@@ -145,7 +148,7 @@ void ShimmerReverbEngine::updateLineGains()
 {
     const auto time = std::max (0.01, (double) decaySeconds) * sampleRate;
 
-    for (size_t j = 0; j < lineGains.size(); ++j)
+    for (size_t j = 0; j < lanes::width; ++j)
         lineGains[j] = (float) std::pow (10.0, -3.0 * network.getTargetDelay ((int) j) / time);
 }
 
@@ -169,16 +172,14 @@ void ShimmerReverbEngine::process (juce::dsp::AudioBlock<float>& block)
         const MidSide input (l, r, n);
         Piece netLeft, netRight;
 
-        network.processWith (input.mid.data(), input.side.data(), n, netLeft.data(), netRight.data(), [&] (const lanes::Lines<lanes::Floats, 8>& y, float householder)
+        network.processWith (input.mid.data(), input.side.data(), n, netLeft.data(), netRight.data(), [&] (const Lines& y, float householder)
         {
             // The lines' common component goes up an octave and returns in place of part of itself.
-            std::array<float, 8> u;
+            const auto u = (Network::rotatedByThree (y)[0] - householder) * lineSigns;
+
             float send = 0.0f;
             for (size_t j = 0; j < 8; ++j)
-            {
-                u[j] = (lanes::get (y, (j + 3) % 8) - householder) * network.getLineSign ((int) j);
                 send += u[j];
-            }
             send *= outputLevel;
 
             const auto v = sendLowPass.processSample (sendHighPass.processSample (send));
@@ -186,14 +187,9 @@ void ShimmerReverbEngine::process (juce::dsp::AudioBlock<float>& block)
             shifted = returnLowPass2.processSample (returnLowPass1.processSample (returnHighPass.processSample (shifted)));
             const auto injection = 0.5f * softClip2 (1.3f * shifted) * returnTrim - send;
 
-            lanes::Lines<lanes::Floats, 8> w;
-            for (size_t j = 0; j < 8; ++j)
-            {
-                const auto x = u[j] + amount * injection * outputLevel;
-                dampingState[j] = a * dampingState[j] + (1.0f - a) * x;
-                lanes::set (w, j, softClip2 (dampingState[j] * lineGains[j]));
-            }
-
+            dampingState = a * dampingState + (1.0f - a) * (u + amount * injection * outputLevel);
+            Lines w { dampingState * lineGains };
+            Network::clipWhereNeeded (w);
             return w;
         });
 

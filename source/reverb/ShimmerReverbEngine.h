@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FractionalDelayLine.h"
 #include "NetworkReverbEngine.h"
 #include "SineRotator.h"
 
@@ -32,7 +33,7 @@ public:
         /** The read heads after one sample, without reading. */
         void moveHeads() noexcept;
 
-        juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Lagrange3rd> line;
+        LagrangeDelayLine line;
         float window = 1.0f, rate = 1.0f, depth = 0.004f;
         SineRotator oscillator;
         std::array<float, 2> headDelay {};
@@ -51,6 +52,10 @@ private:
     float returnTrim = 0.76923078f;
 
     float decaySeconds = 1.5f, amount = 0.5f, damping = 0.5f, returnCornerHz = 5800.0f;
-    std::array<float, 8> lineGains {}, dampingState {};
+    using Network = ModulatedDelayNetwork<8>;
+    using Lines = Network::Floats;
+
+    // The eight lines side by side: their polarities, decay gains and damping states.
+    lanes::Floats lineSigns {}, lineGains {}, dampingState {};
     double sampleRate = 44100.0;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EarlyReflections.h"
 #include "IReverbEngine.h"
 #include "ModulatedDelayNetwork.h"
 #include "ProcessingChunk.h"
@@ -38,6 +39,26 @@ protected:
     };
 
     using Piece = std::array<float, processingChunk>;
+
+    /** The plain network algorithms with early reflections (Room, Hall): early line and network
+        side by side, mixed as earlyLevel x early + network, scaled and clipped. */
+    void processWithEarlyReflections (juce::dsp::AudioBlock<float>& block, EarlyReflections& early,
+                                      float earlyLevel, float outputLevel) noexcept
+    {
+        processInChunks (block, [&] (const float* l, const float* r, float* outLeft, float* outRight, int n)
+        {
+            const MidSide input (l, r, n);
+            Piece erLeft, erRight, netLeft, netRight;
+            early.process (input.mid.data(), n, erLeft.data(), erRight.data());
+            network.process (input.mid.data(), input.side.data(), n, netLeft.data(), netRight.data());
+
+            for (size_t i = 0; i < (size_t) n; ++i)
+            {
+                outLeft[i] = softClip2 (outputLevel * (earlyLevel * erLeft[i] + netLeft[i]));
+                outRight[i] = softClip2 (outputLevel * (earlyLevel * erRight[i] + netRight[i]));
+            }
+        });
+    }
 
     ModulatedDelayNetwork<N> network;
 };

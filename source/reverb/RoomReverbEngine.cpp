@@ -43,17 +43,5 @@ void RoomReverbEngine::reset()
 
 void RoomReverbEngine::process (juce::dsp::AudioBlock<float>& block)
 {
-    processInChunks (block, [this] (const float* l, const float* r, float* outLeft, float* outRight, int n)
-    {
-        const MidSide input (l, r, n);
-        Piece erLeft, erRight, netLeft, netRight;
-        early.process (input.mid.data(), n, erLeft.data(), erRight.data());
-        network.process (input.mid.data(), input.side.data(), n, netLeft.data(), netRight.data());
-
-        for (size_t i = 0; i < (size_t) n; ++i)
-        {
-            outLeft[i] = softClip2 (outputLevel * (earlyLevel * erLeft[i] + netLeft[i]));
-            outRight[i] = softClip2 (outputLevel * (earlyLevel * erRight[i] + netRight[i]));
-        }
-    });
+    processWithEarlyReflections (block, early, earlyLevel, outputLevel);
 }

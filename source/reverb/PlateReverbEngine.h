@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Biquad.h"
 #include "DiffuserAllpass.h"
 #include "HermiteDelayLine.h"
 #include "IReverbEngine.h"
@@ -53,7 +54,7 @@ private:
 
     float readTank (const Tank& tank, float delay) const noexcept;
 
-    juce::dsp::IIR::Filter<float> midLowPass, sideLowPass;
+    Biquad midLowPass, sideLowPass;
     StereoDiffuser<8> diffuser;
     std::array<Tank, 2> tanks;
     std::array<DiffuserAllpass, 4> outputAllpasses;   // left pair, right pair

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
+#include "Biquad.h"
 
 /** A gentle peaking lift on both outputs of an engine; left and right share one coefficient set. */
 class PresenceFilter
@@ -25,5 +25,5 @@ public:
     float processRight (float x) noexcept { return right.processSample (x); }
 
 private:
-    juce::dsp::IIR::Filter<float> left, right;
+    Biquad left, right;
 };

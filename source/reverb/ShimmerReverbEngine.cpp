@@ -20,7 +20,7 @@ namespace
     /** A Butterworth corner below Nyquist: above it the bilinear design turns unstable. */
     float belowNyquist (float hz, double sampleRate) { return std::min (hz, 0.49f * (float) sampleRate); }
 
-    void prepareFilter (juce::dsp::IIR::Filter<float>& filter, juce::dsp::IIR::Coefficients<float>::Ptr coefficients, double sampleRate)
+    void prepareFilter (Biquad& filter, juce::dsp::IIR::Coefficients<float>::Ptr coefficients, double sampleRate)
     {
         filter.coefficients = coefficients;
         filter.prepare ({ sampleRate, 512, 1 });

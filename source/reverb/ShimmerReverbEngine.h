@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Biquad.h"
 #include "FractionalDelayLine.h"
 #include "NetworkReverbEngine.h"
 #include "SineRotator.h"
@@ -47,7 +48,7 @@ private:
     void updateReturnCorner();
 
     std::array<PitchShifter, 2> shifters;
-    using Filter = juce::dsp::IIR::Filter<float>;
+    using Filter = Biquad;
     Filter sendHighPass, sendLowPass, returnHighPass, returnLowPass1, returnLowPass2;
     float returnTrim = 0.76923078f;
 

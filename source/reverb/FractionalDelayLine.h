@@ -27,7 +27,7 @@ public:
 
     int getMaximumDelayInSamples() const noexcept { return totalSize - 1; }
 
-    /** One channel is all there is; the spec's rate and block size change nothing. */
+    /** One channel is all there is; the rate and block size it is prepared with change nothing. */
     void prepare (const juce::dsp::ProcessSpec&) { reset(); }
 
     void reset()

@@ -50,9 +50,13 @@ double outputEnergyOfImpulse (Diffuser& diffuser, float mid, float side)
     double energy = 0.0;
     for (int i = 0; i < 20000; ++i)
     {
-        const auto out = diffuser.process (i == 0 ? mid : 0.0f, i == 0 ? side : 0.0f);
-        for (auto v : out)
-            energy += (double) v * v;
+        const auto m = i == 0 ? mid : 0.0f;
+        const auto s = i == 0 ? side : 0.0f;
+        typename Diffuser::Channels out;
+        diffuser.processBlock (&m, &s, 1, out);
+
+        for (const auto& channel : out)
+            energy += (double) channel[0] * channel[0];
     }
     return energy;
 }

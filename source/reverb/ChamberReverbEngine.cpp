@@ -31,10 +31,13 @@ ChamberReverbEngine::ChamberReverbEngine() : NetworkReverbEngine (chamberDesign)
 
 void ChamberReverbEngine::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    sampleRate = spec.sampleRate;
-    network.prepare (spec.sampleRate);
-    early.prepare (spec.sampleRate, (int) spec.maximumBlockSize);
-    presence.prepare (spec.sampleRate, 1100.0f, 0.65f, 1.0f);
+    const auto sampleRate = spec.sampleRate;
+    network.prepare (sampleRate);
+    early.prepare (sampleRate, (int) spec.maximumBlockSize);
+    presence.prepare (sampleRate, 1100.0f, 0.65f, 1.0f);
+
+    dcBlocker.c = (float) std::exp (-juce::MathConstants<double>::twoPi * std::min (0.49 * sampleRate, dcCornerHz) / sampleRate);
+    dcBlocker.gain = (1.0f + dcBlocker.c) / 2.0f;
     reset();
 }
 
@@ -43,15 +46,12 @@ void ChamberReverbEngine::reset()
     network.reset();
     early.reset();
     presence.reset();
-    dcBlocker.previousIn = lanes::Floats {};
-    dcBlocker.previousOut = lanes::Floats {};
+    dcBlocker.previousIn = {};
+    dcBlocker.previousOut = {};
 }
 
 void ChamberReverbEngine::process (juce::dsp::AudioBlock<float>& block)
 {
-    dcBlocker.c = (float) std::exp (-juce::MathConstants<double>::twoPi * std::min (0.49 * sampleRate, dcCornerHz) / sampleRate);
-    dcBlocker.gain = (1.0f + dcBlocker.c) / 2.0f;
-
     processInChunks (block, [this] (const float* l, const float* r, float* outLeft, float* outRight, int n)
     {
         const MidSide input (l, r, n);

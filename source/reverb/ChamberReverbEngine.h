@@ -20,20 +20,19 @@ private:
     /** The 20 Hz high-pass each line's damped signal passes before its decay gain. */
     struct LineDcBlocker
     {
-        lanes::Floats operator() (size_t, lanes::Floats s) noexcept
+        lanes::Floats operator() (size_t group, lanes::Floats s) noexcept
         {
-            const auto u = gain * (s - previousIn) + c * previousOut;
-            previousIn = s;
-            previousOut = u;
+            const auto u = gain * (s - previousIn[group]) + c * previousOut[group];
+            previousIn[group] = s;
+            previousOut[group] = u;
             return u;
         }
 
         float c = 0.0f, gain = 1.0f;
-        lanes::Floats previousIn {}, previousOut {};
+        ModulatedDelayNetwork<8>::Floats previousIn {}, previousOut {};
     };
 
     EarlyReflections early;
     LineDcBlocker dcBlocker;
     PresenceFilter presence;
-    double sampleRate = 44100.0;
 };

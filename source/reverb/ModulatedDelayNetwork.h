@@ -240,6 +240,7 @@ public:
     float getTargetDelay (int j) const      { return lanes::get (target, (size_t) j); }
     float getCurrentDelay (int j) const     { return lanes::get (current, (size_t) j); }
     float getLineSign (int j) const         { return lanes::get (sign, (size_t) j); }
+    const Floats& getLineSigns() const      { return sign; }
     float getBaseDelay (int j) const        { return base[(size_t) j]; }
     float getGainDirect (int j) const       { return (float) lanes::get (gainDirect, (size_t) j); }
     float getGainLow (int j) const          { return (float) lanes::get (gainLow, (size_t) j); }

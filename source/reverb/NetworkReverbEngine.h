@@ -23,6 +23,8 @@ public:
 protected:
     explicit NetworkReverbEngine (const NetworkDesign<N>& design) : network (design) {}
 
+    using Piece = std::array<float, processingChunk>;
+
     /** The piece's mid = (L + R) / 2 and side = (L - R) / 2, the network's inputs. */
     struct MidSide
     {
@@ -35,10 +37,8 @@ protected:
             }
         }
 
-        std::array<float, processingChunk> mid, side;
+        Piece mid, side;
     };
-
-    using Piece = std::array<float, processingChunk>;
 
     /** The plain network algorithms with early reflections (Room, Hall): early line and network
         side by side, mixed as earlyLevel x early + network, scaled and clipped. */

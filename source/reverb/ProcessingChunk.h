@@ -19,6 +19,7 @@ void processInChunks (juce::dsp::AudioBlock<float>& block, PerChunk&& perChunk)
     const auto total = (int) block.getNumSamples();
     auto* left = block.getChannelPointer (0);
     auto* right = block.getNumChannels() > 1 ? block.getChannelPointer (1) : nullptr;
+    const auto* rightInput = right != nullptr ? right : left;
 
     std::array<float, processingChunk> inLeft, inRight, unusedRight;
 
@@ -26,7 +27,7 @@ void processInChunks (juce::dsp::AudioBlock<float>& block, PerChunk&& perChunk)
     {
         const auto n = std::min (processingChunk, total - start);
         std::copy (left + start, left + start + n, inLeft.begin());
-        std::copy ((right != nullptr ? right : left) + start, (right != nullptr ? right : left) + start + n, inRight.begin());
+        std::copy (rightInput + start, rightInput + start + n, inRight.begin());
 
         perChunk (inLeft.data(), inRight.data(), left + start, right != nullptr ? right + start : unusedRight.data(), n);
     }

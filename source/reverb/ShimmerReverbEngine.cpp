@@ -92,9 +92,6 @@ void ShimmerReverbEngine::prepare (const juce::dsp::ProcessSpec& spec)
     sampleRate = spec.sampleRate;
     network.prepare (sampleRate);
 
-    for (size_t j = 0; j < lanes::width; ++j)
-        lineSigns[j] = network.getLineSign ((int) j);
-
     shifters[0].prepare (sampleRate, 130.0f, 0.35, 0.0f);
     shifters[1].prepare (sampleRate, 152.49f, 0.47, 1.9f);
 
@@ -175,7 +172,7 @@ void ShimmerReverbEngine::process (juce::dsp::AudioBlock<float>& block)
         network.processWith (input.mid.data(), input.side.data(), n, netLeft.data(), netRight.data(), [&] (const Lines& y, float householder)
         {
             // The lines' common component goes up an octave and returns in place of part of itself.
-            const auto u = (Network::rotatedByThree (y)[0] - householder) * lineSigns;
+            const auto u = (Network::rotatedByThree (y)[0] - householder) * network.getLineSigns()[0];
 
             float send = 0.0f;
             for (size_t j = 0; j < 8; ++j)

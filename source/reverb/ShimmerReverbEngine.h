@@ -56,7 +56,7 @@ private:
     using Network = ModulatedDelayNetwork<8>;
     using Lines = Network::Floats;
 
-    // The eight lines side by side: their polarities, decay gains and damping states.
-    lanes::Floats lineSigns {}, lineGains {}, dampingState {};
+    // The eight lines side by side: their decay gains and damping states.
+    lanes::Floats lineGains {}, dampingState {};
     double sampleRate = 44100.0;
 };

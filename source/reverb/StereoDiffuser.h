@@ -41,9 +41,8 @@ public:
                     length = 1;
 
                 lengths[s][k] = (unsigned) length;
-                rooms[s][k] = std::max (2 * (int) length, 8 * processingChunk);
                 offsets[s][k] = (unsigned) total;
-                total += (size_t) length + (size_t) rooms[s][k];
+                total += (size_t) length + (size_t) roomAfter ((int) length);
                 signs[s][k] = (std::int32_t) x < 0 ? -1.0f : 1.0f;
             }
         }
@@ -67,8 +66,8 @@ public:
 
     /** n samples of mid and side (mid + side is the left input, mid - side the right; they enter
         as alternating channels) through the four steps. Each step runs over the whole piece: a
-        delay passes its piece through its ring in at most a few straight runs, and the Hadamard
-        mixes run sample-wise across the piece. */
+        delay writes and reads it in straight runs, and the Hadamard mixes run sample-wise across
+        the piece. */
     void processBlock (const float* mid, const float* side, int n, Channels& v) noexcept
     {
         for (int i = 0; i < n; ++i)
@@ -92,25 +91,16 @@ public:
         }
     }
 
-    /** One sample through the steps, for callers that work sample by sample. */
-    std::array<float, N> process (float mid, float side) noexcept
-    {
-        Channels v;
-        processBlock (&mid, &side, 1, v);
-
-        std::array<float, N> out;
-        for (size_t k = 0; k < N; ++k)
-            out[k] = v[k][0];
-
-        return out;
-    }
-
     unsigned lengthAt (int step, int channel) const { return lengths[(size_t) step][(size_t) channel]; }
     float signAt (int step, int channel) const      { return signs[(size_t) step][(size_t) channel]; }
 
 private:
     // 1/sqrt(N): exactly 0.25 for 16, the float nearest 1/sqrt(8) for 8.
     static constexpr float normaliser = N == 16 ? 0.25f : 0.35355338f;
+
+    /** How many new samples fit after a delay's history before it moves back: a few pieces, and
+        never fewer than the history holds, so a move costs at most one copy per sample. */
+    static int roomAfter (int length) noexcept { return std::max (2 * length, 8 * processingChunk); }
 
     /** Each value in x is replaced by the one written `length` samples before it, with the
         delay's polarity. A delay's storage is its history followed by room for new samples:
@@ -123,7 +113,7 @@ private:
         const auto sign = signs[s][k];
         auto p = positions[s][k];
 
-        if (p + n > length + rooms[s][k])
+        if (p + n > length + roomAfter (length))
         {
             std::copy (line + p - length, line + p, line);
             p = length;
@@ -187,6 +177,6 @@ private:
 
     std::vector<float> storage;
     std::array<std::array<unsigned, N>, numSteps> lengths {}, offsets {};
-    std::array<std::array<int, N>, numSteps> rooms {}, positions {};
+    std::array<std::array<int, N>, numSteps> positions {};
     std::array<std::array<float, N>, numSteps> signs {};
 };

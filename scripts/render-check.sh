@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Guards the sound: renders every engine, the default state, every factory preset and a few
+# settings that reach pre-delay, width, solo and odd block splits, and compares them bit for bit.
+#
+#   scripts/render-check.sh record DIR    render with the current build into DIR (keeps the input)
+#   scripts/render-check.sh compare DIR   render DIR's input again and compare with DIR's renders
+#
+# VELMORA_RENDER names the renderer (default: build/tools/render/velmora-render).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+render="${VELMORA_RENDER:-$root/build/tools/render/velmora-render}"
+
+usage() { echo "usage: $0 record|compare DIR" >&2; exit 2; }
+[ $# -eq 2 ] || usage
+mode=$1
+dir=$2
+
+case "$mode" in
+    record)
+        mkdir -p "$dir"
+        # The input is kept with the renders, so a later change to the demo phrase does not
+        # show as a change of sound.
+        "$render" --write-demo "$dir/input.wav" >/dev/null
+        out="$dir" ;;
+    compare)
+        [ -f "$dir/input.wav" ] || { echo "render-check: $dir has no recording" >&2; exit 2; }
+        out=$(mktemp -d)
+        trap 'rm -rf "$out"' EXIT ;;
+    *) usage ;;
+esac
+
+input="$dir/input.wav"
+cases=()   # name|options
+
+cases+=("default|")
+for type in 0 1 2 3 4 5 6 7 8; do
+    all=""
+    moved=""
+    for band in 0 1 2 3; do
+        all+=" --set band$band.reverbType=$type"
+    done
+    cases+=("engine$type|$all")
+    for band in 0 1 2 3; do
+        moved+=" --set band$band.preDelayMs=$((band * 17 + 3)) --set band$band.size=0.8$band"
+        moved+=" --set band$band.decay=$((band * 900 + 700)) --set band$band.damping=0.2$band"
+        moved+=" --set band$band.width=0.4$band --set band$band.dryWet=0.6$band"
+    done
+    cases+=("engine$type-moved|$all$moved --block 37")
+done
+# Every band on its own engine, with the crossovers moved, in odd blocks.
+cases+=("mixed|--set band0.reverbType=2 --set band1.reverbType=4 --set band2.reverbType=6 \
+--set band3.reverbType=8 --set crossoverFreq1=180 --set crossoverFreq2=1500 --set crossoverFreq3=7000 \
+--set band1.solo=1 --set band2.solo=1 --set band3.enabled=0 --block 1")
+
+while IFS= read -r preset; do
+    [ -n "$preset" ] || continue
+    cases+=("preset-${preset//[^A-Za-z0-9]/_}|--preset@$preset")
+done < <("$render" --list-presets)
+
+failed=0
+for entry in "${cases[@]}"; do
+    name=${entry%%|*}
+    opts=${entry#*|}
+    if [[ $opts == --preset@* ]]; then
+        args=(--preset "${opts#--preset@}")
+    else
+        # shellcheck disable=SC2206
+        args=($opts)
+    fi
+    "$render" "$input" "$out/$name.wav" --tail 3 "${args[@]}" >/dev/null
+
+    if [ "$mode" = compare ]; then
+        if ! cmp -s "$dir/$name.wav" "$out/$name.wav"; then
+            echo "render-check: $name differs"
+            failed=1
+        fi
+    fi
+done
+
+if [ "$mode" = compare ]; then
+    [ $failed -eq 0 ] && echo "render-check: ${#cases[@]} renders identical"
+    exit $failed
+fi
+echo "render-check: recorded ${#cases[@]} renders in $dir"

@@ -15,6 +15,9 @@ namespace
 
     const juce::String dotSeparator = juce::String::fromUTF8 ("  \xc2\xb7  ");
 
+    /** Where the status flash is drawn, on the canvas. */
+    const juce::Rectangle<float> flashBox { 400.0f, 784.0f, 400.0f, 36.0f };
+
     bool samePath (const juce::File& a, const juce::File& b)
     {
         return a.getFullPathName().equalsIgnoreCase (b.getFullPathName());
@@ -103,20 +106,33 @@ void ReverbPluginAudioProcessorEditor::syncPresetName()
     auto& presets = processor.getPresetManager();
     surface.programName = presets.currentName;
     surface.programCategory = presets.currentCategory;
-    surface.repaint();
+    surface.repaintChanges();
 }
 
 void ReverbPluginAudioProcessorEditor::timerCallback()
 {
+    // The program strip first, so one tick's changes are painted together.
+    syncPresetName();
     surface.refresh();
+
+    if (flashTicks > 0 && --flashTicks == 0)
+        repaintFlash();
 
     if (auto* peer = getPeer())
         peer->performAnyPendingRepaintsNow();
+}
 
-    syncPresetName();
+void ReverbPluginAudioProcessorEditor::showFlash (const juce::String& text)
+{
+    flashText = text;
+    flashTicks = flashDurationTicks;
+    repaintFlash();
+}
 
-    if (flashTicks > 0 && --flashTicks == 0)
-        repaint();
+void ReverbPluginAudioProcessorEditor::repaintFlash()
+{
+    const auto scale = (float) getWidth() / (float) designWidth;
+    repaint (flashBox.expanded (2.0f).transformedBy (juce::AffineTransform::scale (scale)).getSmallestIntegerContainer());
 }
 
 void ReverbPluginAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
@@ -126,7 +142,7 @@ void ReverbPluginAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
 
     g.addTransform (juce::AffineTransform::scale ((float) getWidth() / (float) designWidth));
 
-    const juce::Rectangle<float> box { 400.0f, 784.0f, 400.0f, 36.0f };
+    const auto box = flashBox;
     const auto shadow = juce::Colours::black.withAlpha ((juce::uint8) 0x8c);
 
     g.setColour (vlm::ui::layout::glass);
@@ -208,9 +224,9 @@ void ReverbPluginAudioProcessorEditor::showPresetList()
     const auto anchor = surface.programNameHit->getScreenBounds();
 
     programListMenu().showMenuAsync (juce::PopupMenu::Options()
-                                         .withParentComponent (this)
+                                         .withParentComponent (&surface) // so the menu takes the window's scale
                                          .withTargetScreenArea (anchor)
-                                         .withMinimumWidth (std::max (250, anchor.getWidth())),
+                                         .withMinimumWidth (std::max (250, surface.programNameHit->getWidth())),
                                      [safe = juce::Component::SafePointer<ReverbPluginAudioProcessorEditor> (this)] (int result)
                                      {
                                          if (result >= 1 && safe != nullptr)
@@ -239,7 +255,7 @@ juce::PopupMenu ReverbPluginAudioProcessorEditor::mainMenu()
 void ReverbPluginAudioProcessorEditor::showMainMenu()
 {
     mainMenu().showMenuAsync (juce::PopupMenu::Options()
-                                  .withParentComponent (this)
+                                  .withParentComponent (&surface) // so the menu takes the window's scale
                                   .withTargetScreenArea (surface.menuKey->getScreenBounds())
                                   .withMinimumWidth (250),
                               [safe = juce::Component::SafePointer<ReverbPluginAudioProcessorEditor> (this)] (int result)
@@ -264,9 +280,7 @@ void ReverbPluginAudioProcessorEditor::performMenuItem (int item)
                 presets.loadPresetAtIndex ((int) std::distance (presets.entries.begin(), init));
 
             syncPresetName();
-            flashText = "Factory state restored";
-            flashTicks = flashDurationTicks;
-            repaint();
+            showFlash ("Factory state restored");
             break;
         }
 

@@ -71,6 +71,10 @@ public:
     juce::String flashText;
     int flashTicks = 0;
 
+    /** Shows a status text over the hint line for flashDurationTicks ticks. */
+    void showFlash (const juce::String& text);
+    void repaintFlash();
+
     /** Shows the info overlay over the surface, at its scale. */
     void openInfo (const juce::String& title, const juce::String& body);
 

@@ -1,5 +1,6 @@
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
+#include "UiEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -340,4 +341,60 @@ TEST_F (EditorTest, WindowScaleTravelsWithThePresets)
 
     editor.reset();
     EXPECT_EQ (open().getWidth(), 1500);
+}
+
+TEST_F (EditorTest, ClosingTheWindowMidDragEndsTheHostGesture)
+{
+    const struct { const char* what; juce::String id; } rows[] {
+        { "knob", ParamIDs::band (0, ParamIDs::size) },
+        { "gain slider", ParamIDs::masterOutputGainDb },
+    };
+
+    for (const auto& row : rows)
+    {
+        auto& e = open();
+        juce::Component& control = row.id == ParamIDs::masterOutputGainDb ? static_cast<juce::Component&> (*e.surface.outputSlider)
+                                                                          : *e.surface.knobs[1];
+        HostLog log (*processor.apvts.getParameter (row.id));
+
+        control.mouseDown (mouse (control, { 5.0f, 5.0f }, { 5.0f, 5.0f }));
+        control.mouseDrag (mouse (control, { 5.0f, 0.0f }, { 5.0f, 5.0f }));
+        editor.reset();
+
+        EXPECT_EQ (log.events, "bve") << row.what;
+    }
+}
+
+TEST_F (EditorTest, MenusTakeTheWindowsScale)
+{
+    // Menus place themselves on a screen; ctest runs this once more on a virtual display.
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "no display";
+
+    processor.apvts.state.setProperty (uiScale, 1.5, nullptr);
+    auto& e = open();
+
+    const struct { const char* what; std::function<void()> show; } rows[] {
+        { "main menu", [&] { e.showMainMenu(); } },
+        { "program list", [&] { e.showPresetList(); } },
+        { "algorithm menu", [&] { e.surface.openTypeMenu (2, e.surface.typeNameKeys[2].get()); } },
+    };
+
+    for (const auto& row : rows)
+    {
+        row.show();
+
+        juce::Component* menu = nullptr;
+
+        for (auto* child : e.surface.getChildren())
+            if (child->getName() == "menu" && child->isVisible())
+                menu = child;
+
+        ASSERT_NE (menu, nullptr) << row.what;
+        EXPECT_FLOAT_EQ (juce::Component::getApproximateScaleFactorForComponent (menu), 1.5f) << row.what;
+        EXPECT_TRUE (e.surface.getLocalBounds().contains (menu->getBounds())) << row.what;
+
+        juce::PopupMenu::dismissAllActiveMenus();
+        deliverPostedMessages();
+    }
 }

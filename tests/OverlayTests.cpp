@@ -516,3 +516,24 @@ TEST (OverlayLookAndFeel, AnotherLookAndFeelIsRejected)
     editor.removeAllChildren();
     editor.setLookAndFeel (nullptr);
 }
+
+TEST (FileOverlayKeys, EscapeClosesItEvenFromTheNameField)
+{
+    Host host;
+    FileOverlay overlay;
+
+    const struct { juce::KeyPress key; bool closes; } rows[] {
+        { juce::KeyPress (juce::KeyPress::escapeKey), true },
+        { juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0), false },
+        { juce::KeyPress ('a', {}, 'a'), false },
+    };
+
+    for (const auto& row : rows)
+    {
+        openOverlay (overlay, host.surface);
+        deliverKey (overlay.nameField, row.key);
+        EXPECT_EQ (overlay.isVisible(), ! row.closes) << row.key.getTextDescription();
+    }
+
+    EXPECT_EQ (overlay.nameField.getText(), "a"); // typing still reaches the field
+}

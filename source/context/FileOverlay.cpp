@@ -261,6 +261,11 @@ namespace orvanta::context
                     juce::Justification::centredLeft, true);
     }
 
+    bool FileOverlay::NameField::keyPressed (const juce::KeyPress& key)
+    {
+        return ! detail::isPlainEscape (key) && juce::TextEditor::keyPressed (key);
+    }
+
     bool FileOverlay::keyPressed (const juce::KeyPress& key)
     {
         if (! detail::isPlainEscape (key))

@@ -42,7 +42,13 @@ namespace orvanta::context
         bool overwriteArmed = false;
         juce::Array<juce::File> listing;
         juce::ListBox list { "Files", this };
-        juce::TextEditor nameField;
+        /** A text field that lets a plain Escape go on to the overlay, which closes on it. */
+        struct NameField : juce::TextEditor
+        {
+            bool keyPressed (const juce::KeyPress&) override;
+        };
+
+        NameField nameField;
         juce::Label statusLabel;
         juce::Label pathLabel;
         juce::TextButton commitButton;

@@ -20,6 +20,15 @@ namespace vlm::ui
                  : index == 1 ? ParamIDs::crossoverFreq2
                               : ParamIDs::crossoverFreq3;
         }
+
+        constexpr std::array<const char*, 9> bandSuffixes { ParamIDs::enabled, ParamIDs::solo, ParamIDs::reverbType,
+                                                            ParamIDs::preDelayMs, ParamIDs::size, ParamIDs::decay,
+                                                            ParamIDs::damping, ParamIDs::width, ParamIDs::dryWet };
+
+        float realValue (const juce::RangedAudioParameter* p)
+        {
+            return p != nullptr ? p->convertFrom0to1 (p->getValue()) : 0.0f;
+        }
     }
 
     float xForFrequency (float hz)
@@ -41,17 +50,43 @@ namespace vlm::ui
     }
 
     //==============================================================================
-    float Context::realValue (const juce::String& id) const
+    Context::Context (ReverbPluginAudioProcessor& p) : processor (p)
     {
-        if (auto* p = processor.apvts.getParameter (id))
-            return p->convertFrom0to1 (p->getValue());
+        static_assert (bandSuffixes.size() == numBandSuffixes);
 
-        return 0.0f;
+        for (int b = 0; b < numBands; ++b)
+            for (int s = 0; s < numBandSuffixes; ++s)
+                bandParameters[(size_t) b][(size_t) s] = parameter (ParamIDs::band (b, bandSuffixes[(size_t) s]));
+
+        for (int k = 0; k < 3; ++k)
+            crossoverParameters[(size_t) k] = parameter (crossoverID (k));
+    }
+
+    juce::RangedAudioParameter* Context::parameter (const juce::String& id) const
+    {
+        return processor.apvts.getParameter (id);
+    }
+
+    juce::RangedAudioParameter* Context::bandParameter (int band, const juce::String& suffix) const
+    {
+        if (band < 0 || band >= numBands)
+            return nullptr;
+
+        for (size_t s = 0; s < bandSuffixes.size(); ++s)
+            if (suffix == bandSuffixes[s])
+                return bandParameters[(size_t) band][s];
+
+        return nullptr;
+    }
+
+    juce::RangedAudioParameter* Context::crossoverParameter (int index) const
+    {
+        return index >= 0 && index < 3 ? crossoverParameters[(size_t) index] : nullptr;
     }
 
     float Context::bandValue (int band, const juce::String& suffix) const
     {
-        return realValue (ParamIDs::band (band, suffix));
+        return realValue (bandParameter (band, suffix));
     }
 
     int Context::typeOf (int band) const
@@ -77,7 +112,7 @@ namespace vlm::ui
 
     float Context::crossover (int index) const
     {
-        return realValue (crossoverID (index));
+        return realValue (crossoverParameters[index == 0 || index == 1 ? (size_t) index : 2]);
     }
 
     void Context::setCrossover (int index, float hz)
@@ -86,7 +121,7 @@ namespace vlm::ui
         if (index < 0 || index > 2 || std::isnan (hz))
             return;
 
-        auto* param = processor.apvts.getParameter (crossoverID (index));
+        auto* param = crossoverParameters[(size_t) index];
 
         if (param == nullptr)
             return;

@@ -60,12 +60,22 @@ namespace vlm::ui
 
     //==============================================================================
     /** The surface's only way to the parameters and to the editor's value entry and hint line.
-        Nothing is cached: every query looks its parameter up when called, so the surface always
-        shows what the host, presets and the audio thread see. */
+        Values are never cached: every query reads its parameter when called, so the surface
+        always shows what the host, presets and the audio thread see. The parameter objects
+        themselves live as long as the processor, so they are looked up once. */
     class Context
     {
     public:
-        explicit Context (ReverbPluginAudioProcessor& p) : processor (p) {}
+        explicit Context (ReverbPluginAudioProcessor&);
+
+        /** A parameter by its full ID, or nullptr. */
+        juce::RangedAudioParameter* parameter (const juce::String& id) const;
+
+        /** A band's parameter by its ID suffix, or nullptr for a band or suffix that has none. */
+        juce::RangedAudioParameter* bandParameter (int band, const juce::String& suffix) const;
+
+        /** Crossover point 0, 1 or 2 (low, middle, high), or nullptr for any other index. */
+        juce::RangedAudioParameter* crossoverParameter (int index) const;
 
         float bandValue (int band, const juce::String& suffix) const;
         int typeOf (int band) const;
@@ -91,7 +101,9 @@ namespace vlm::ui
         std::function<void (const juce::String&)> showHint;
 
     private:
-        float realValue (const juce::String& id) const;
+        static constexpr int numBands = 4, numBandSuffixes = 9;
+        std::array<std::array<juce::RangedAudioParameter*, numBandSuffixes>, numBands> bandParameters {};
+        std::array<juce::RangedAudioParameter*, 3> crossoverParameters {};
 
         JUCE_DECLARE_NON_COPYABLE (Context)
     };

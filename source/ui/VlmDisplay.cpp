@@ -15,6 +15,42 @@ namespace vlm::ui
         constexpr int lastBin = SpectrumAnalyser::fftSize / 2 - 1;
         constexpr float barPitch = 8.0f, barWidth = 5.5f, barLeft = 44.0f;
 
+        // How far a bar moves towards its level per block, rising and falling.
+        constexpr float rise = 0.55f, fallRate = 0.12f;
+
+        /** Where a bar of a height stands on the canvas, with its antialiased edge. */
+        juce::Rectangle<float> barArea (int column, float height)
+        {
+            return juce::Rectangle<float> (barLeft + barPitch * (float) column, layout::r_spectrum.getBottom() - height, barWidth, height)
+                .expanded (1.0f);
+        }
+
+        void paintSheen (juce::Graphics& g)
+        {
+            // A broad diagonal glow, a bright top edge, a darkening towards bottom right.
+            const auto glassArea = layout::r_display.reduced (2.0f);
+            const auto white = juce::Colours::white;
+            const auto black = juce::Colours::black;
+
+            juce::ColourGradient glow (white.withAlpha ((juce::uint8) 0x13), glassArea.getTopLeft(),
+                                       white.withAlpha ((juce::uint8) 0),
+                                       { glassArea.getX() + 0.62f * glassArea.getWidth(), glassArea.getY() + 1.35f * glassArea.getHeight() },
+                                       false);
+            glow.addColour (0.45, white.withAlpha ((juce::uint8) 0x05));
+            g.setGradientFill (glow);
+            g.fillRoundedRectangle (glassArea, 8.0f);
+
+            const auto topEdge = glassArea.withHeight (14.0f);
+            g.setGradientFill (juce::ColourGradient (white.withAlpha ((juce::uint8) 0x29), { topEdge.getCentreX(), topEdge.getY() },
+                                                     white.withAlpha ((juce::uint8) 0), { topEdge.getCentreX(), topEdge.getBottom() },
+                                                     false));
+            g.fillRoundedRectangle (topEdge, 8.0f);
+
+            g.setGradientFill (juce::ColourGradient (black.withAlpha ((juce::uint8) 0), glassArea.getTopLeft(),
+                                                     black.withAlpha ((juce::uint8) 0x33), glassArea.getBottomRight(), false));
+            g.fillRoundedRectangle (glassArea, 8.0f);
+        }
+
         // The columns split 20 Hz..20 kHz into equal steps of the log axis.
         double columnEdge (int column, int step)
         {
@@ -81,16 +117,71 @@ namespace vlm::ui
 
             const auto target = juce::jlimit (0.0f, 1.0f, (levels[(size_t) i] + 84.0f) / 78.0f);
             auto& bar = bars[(size_t) i];
-            bar += (target - bar) * (target > bar ? 0.55f : 0.12f);
+            bar += (target - bar) * (target > bar ? rise : fallRate);
         }
     }
 
+    void SpectrumAnalyser::fall (SpectrumBars& bars)
+    {
+        for (auto& bar : bars)
+            bar += (0.0f - bar) * fallRate;
+    }
+
     //==============================================================================
-    Display::Display (Context& c) : context (c)
+    Display::Display (Context& c)
+        : context (c), sheen (layout::r_display, juce::Image::ARGB, paintSheen)
     {
         hintText = "SPECTRUM  -  drag a boundary to move the crossover";
         setOpaque (false); // the glass is part of the plate image
         setInterceptsMouseClicks (true, false);
+        shown = readShown();
+    }
+
+    Display::Shown Display::readShown() const
+    {
+        Shown now;
+
+        for (size_t i = 0; i < now.heights.size(); ++i)
+            now.heights[i] = barHeight (spectrum[i]);
+
+        for (int k = 0; k < 3; ++k)
+            now.crossovers[(size_t) k] = context.crossover (k);
+
+        for (int b = 0; b < 4; ++b)
+            now.audible[(size_t) b] = context.audible (b);
+
+        now.dragIndex = dragIndex;
+        now.hoverIndex = hoverIndex;
+        return now;
+    }
+
+    void Display::repaintChanges()
+    {
+        const auto now = readShown();
+
+        if (now.crossovers != shown.crossovers || now.audible != shown.audible || now.dragIndex != shown.dragIndex
+            || now.hoverIndex != shown.hoverIndex)
+        {
+            repaint();
+        }
+        else
+        {
+            // Only the bars moved: the columns that changed, from the taller of old and new down.
+            juce::Rectangle<float> moved;
+
+            for (int i = 0; i < spectrumColumns; ++i)
+            {
+                const auto was = shown.heights[(size_t) i], is = now.heights[(size_t) i];
+
+                if (was != is)
+                    moved = moved.getUnion (barArea (i, std::max (was, is)));
+            }
+
+            if (! moved.isEmpty())
+                repaint ((moved - layout::r_display.getPosition()).getSmallestIntegerContainer());
+        }
+
+        shown = now;
     }
 
     Display::~Display()
@@ -104,17 +195,10 @@ namespace vlm::ui
         return e.position + layout::r_display.getPosition();
     }
 
-    juce::RangedAudioParameter* Display::crossoverParameter (int index) const
-    {
-        static constexpr std::array<const char*, 3> ids { ParamIDs::crossoverFreq1, ParamIDs::crossoverFreq2,
-                                                          ParamIDs::crossoverFreq3 };
-        return index >= 0 && index < 3 ? context.processor.apvts.getParameter (ids[(size_t) index]) : nullptr;
-    }
-
     void Display::closeGesture()
     {
         if (gestureOpen && dragIndex >= 0)
-            if (auto* p = crossoverParameter (dragIndex))
+            if (auto* p = context.crossoverParameter (dragIndex))
                 p->endChangeGesture();
 
         gestureOpen = false;
@@ -157,6 +241,10 @@ namespace vlm::ui
         for (int i = 0; i < spectrumColumns; ++i)
         {
             const auto h = barHeight (spectrum[(size_t) i]);
+
+            if (! g.clipRegionIntersects (barArea (i, h).getSmallestIntegerContainer()))
+                continue;
+
             g.setColour (colourOf (bandOfColumn (i, splitX)));
             g.fillRoundedRectangle (barLeft + barPitch * (float) i, floor - h, barWidth, h, 1.0f);
         }
@@ -203,28 +291,7 @@ namespace vlm::ui
             g.drawText (formatValue (ParamKind::Frequency, context.crossover (k)), tab, juce::Justification::centred, false);
         }
 
-        // Glass sheen: a broad diagonal glow, a bright top edge, a darkening towards bottom right.
-        const auto glassArea = layout::r_display.reduced (2.0f);
-        const auto white = juce::Colours::white;
-        const auto black = juce::Colours::black;
-
-        juce::ColourGradient glow (white.withAlpha ((juce::uint8) 0x13), glassArea.getTopLeft(),
-                                   white.withAlpha ((juce::uint8) 0),
-                                   { glassArea.getX() + 0.62f * glassArea.getWidth(), glassArea.getY() + 1.35f * glassArea.getHeight() },
-                                   false);
-        glow.addColour (0.45, white.withAlpha ((juce::uint8) 0x05));
-        g.setGradientFill (glow);
-        g.fillRoundedRectangle (glassArea, 8.0f);
-
-        const auto topEdge = glassArea.withHeight (14.0f);
-        g.setGradientFill (juce::ColourGradient (white.withAlpha ((juce::uint8) 0x29), { topEdge.getCentreX(), topEdge.getY() },
-                                                 white.withAlpha ((juce::uint8) 0), { topEdge.getCentreX(), topEdge.getBottom() },
-                                                 false));
-        g.fillRoundedRectangle (topEdge, 8.0f);
-
-        g.setGradientFill (juce::ColourGradient (black.withAlpha ((juce::uint8) 0), glassArea.getTopLeft(),
-                                                 black.withAlpha ((juce::uint8) 0x33), glassArea.getBottomRight(), false));
-        g.fillRoundedRectangle (glassArea, 8.0f);
+        sheen.draw (g);
     }
 
     //==============================================================================
@@ -235,7 +302,7 @@ namespace vlm::ui
         if (i != hoverIndex)
         {
             hoverIndex = i;
-            repaint();
+            repaintChanges();
         }
 
         sendHint (i >= 0 ? juce::String ("CROSSOVER  -  drag to move where one band ends and the next begins") : hintText);
@@ -245,7 +312,7 @@ namespace vlm::ui
     {
         hoverIndex = -1;
         sendHint ({});
-        repaint();
+        repaintChanges();
     }
 
     void Display::mouseDown (const juce::MouseEvent& e)
@@ -261,13 +328,13 @@ namespace vlm::ui
 
         grabOffset = p.x - xForFrequency (context.crossover (dragIndex));
 
-        if (auto* param = crossoverParameter (dragIndex))
+        if (auto* param = context.crossoverParameter (dragIndex))
         {
             param->beginChangeGesture();
             gestureOpen = true;
         }
 
-        repaint();
+        repaintChanges();
     }
 
     void Display::mouseDrag (const juce::MouseEvent& e)
@@ -277,14 +344,14 @@ namespace vlm::ui
 
         // Keeping the grab offset stops a handle taken off-centre from jumping to the pointer.
         context.setCrossover (dragIndex, frequencyForX (toCanvas (e).x - grabOffset));
-        repaint();
+        repaintChanges();
     }
 
     void Display::mouseUp (const juce::MouseEvent&)
     {
         closeGesture();
         dragIndex = -1;
-        repaint();
+        repaintChanges();
     }
 
     void Display::mouseDoubleClick (const juce::MouseEvent& e)

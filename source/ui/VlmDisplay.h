@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/VlmCachedLayer.h"
 #include "ui/VlmWidgets.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -35,6 +36,9 @@ namespace vlm::ui
         /** Analyses `block` at a sample rate into `levels` and moves the bars towards them. */
         void analyse (double sampleRate, SpectrumBars& bars);
 
+        /** Moves the bars one step down, as a block of silence would. */
+        static void fall (SpectrumBars& bars);
+
         /** First and last FFT bin read for a column at a sample rate. */
         static std::pair<int, int> columnBins (int column, double sampleRate);
 
@@ -51,8 +55,10 @@ namespace vlm::ui
 
     //==============================================================================
     /** The spectrum window: band-coloured bars, region names, crossover boundaries and their
-        draggable handles. Positions are on the reference canvas; the component sits at
-        layout::r_display. */
+        draggable handles, under a glass sheen. Positions are on the reference canvas; the
+        component sits at layout::r_display. Like the surface, it repaints only what changed:
+        the bars that moved, or all of it when a boundary, a band's light or a handle's
+        highlight changed. */
     class Display : public juce::Component, public HintSource
     {
     public:
@@ -60,6 +66,9 @@ namespace vlm::ui
         ~Display() override;
 
         void paint (juce::Graphics&) override;
+
+        /** Repaints what no longer matches the bars, the crossovers and the bands' lights. */
+        void repaintChanges();
 
         void mouseMove (const juce::MouseEvent&) override;
         void mouseExit (const juce::MouseEvent&) override;
@@ -82,9 +91,21 @@ namespace vlm::ui
         bool gestureOpen = false;
 
     private:
+        /** Everything the picture depends on. */
+        struct Shown
+        {
+            SpectrumBars heights {};
+            std::array<float, 3> crossovers {};
+            std::array<bool, 4> audible {};
+            int dragIndex = -1, hoverIndex = -1;
+        };
+
+        Shown readShown() const;
         juce::Point<float> toCanvas (const juce::MouseEvent&) const;
-        juce::RangedAudioParameter* crossoverParameter (int index) const;
         void closeGesture();
+
+        Shown shown;
+        CachedLayer sheen;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Display)
     };

@@ -1,4 +1,5 @@
 #include "VlmSkin.h"
+#include "VlmCachedLayer.h"
 
 #include <BinaryData.h>
 
@@ -62,11 +63,13 @@ namespace vlm::ui
         if (! image.isValid() || image.getWidth() <= 0 || image.getHeight() <= 0)
             return;
 
-        const juce::Graphics::ScopedSaveState saved (g);
-        g.setOpacity (1.0f);
-        g.drawImageTransformed (image,
-                                juce::AffineTransform::scale (area.getWidth() / (float) image.getWidth(),
-                                                              area.getHeight() / (float) image.getHeight())
-                                    .translated (area.getX() + dx, area.getY()));
+        const auto place = area.translated (dx, 0.0f);
+
+        drawOnPixelGrid (g, place, [&] (juce::Graphics& part)
+        {
+            part.drawImageTransformed (image, juce::AffineTransform::scale (place.getWidth() / (float) image.getWidth(),
+                                                                            place.getHeight() / (float) image.getHeight())
+                                                  .translated (place.getX(), place.getY()));
+        });
     }
 }

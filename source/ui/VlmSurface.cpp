@@ -36,10 +36,84 @@ namespace vlm::ui
         Rect sizeKeyRect (int k) { return layout::r_size75.translated (layout::sizeKeyPitch * (float) k, 0.0f); }
         juce::Rectangle<int> enclosing (Rect r) { return r.getSmallestIntegerContainer(); }
 
+        // Text heights, so that where a text is drawn and where it may leave ink agree.
+        constexpr float keyCaption = 17.77f, programHeight = 20.51f, sizeCaption = 15.04f, labelHeight = 13.67f,
+                        valueHeight = 15.04f, gainLabelHeight = 15.04f, gainValueHeight = 16.41f, versionHeight = 16.41f;
+
+        /** Where a text drawn in an area may leave ink: glyphs of a tall face stand over the box. */
+        Rect textInk (Rect area, float height) { return area.expanded (2.0f, 2.0f + 0.5f * height); }
+
+        /** Whether an area (with its antialiased edge) meets what is being repainted. */
+        bool meets (juce::Graphics& g, Rect area) { return g.clipRegionIntersects (enclosing (area.expanded (2.0f))); }
+
+        void drawImage (juce::Graphics& g, const juce::Image& image, Rect place)
+        {
+            if (meets (g, place))
+                drawPart (g, image, place, 0.0f, 0.0f);
+        }
+
         void drawIf (juce::Graphics& g, bool condition, const juce::Image& image, Rect place)
         {
             if (condition)
-                drawPart (g, image, place, 0.0f, 0.0f);
+                drawImage (g, image, place);
+        }
+
+        Rect pointerPlace (int band, int cell)
+        {
+            return pointerPlaces[(size_t) band] + (knobRects[(size_t) cell].getPosition() - layout::r_knob0_pre.getPosition());
+        }
+
+        /** A pointer's reach at any turn: the square around the circle through its corners. */
+        Rect pointerReach (int band, int cell)
+        {
+            const auto place = pointerPlace (band, cell);
+            const auto radius = 0.5f * std::hypot (place.getWidth(), place.getHeight());
+            return Rect (2.0f * radius, 2.0f * radius).withCentre (place.getCentre());
+        }
+
+        Rect valueArea (int band, int cell) { return valueRects[(size_t) cell].translated (layout::bandPitch * (float) band, 0.0f); }
+        Rect labelArea (int band, int cell) { return labelRects[(size_t) cell].translated (layout::bandPitch * (float) band, 0.0f); }
+        Rect knobPicture (int band, int cell) { return pointerReach (band, cell).getUnion (textInk (valueArea (band, cell), valueHeight)); }
+
+        Rect reverbCaption (int band)
+        {
+            const auto on = layout::inBand (layout::r_on0, band);
+            return on.withX (on.getX() + 24.0f).withWidth (juce::jmax (on.getWidth() - 24.0f, 0.0f));
+        }
+
+        /** Everything a band draws: its bay, the key and LED images that reach past it, its texts. */
+        Rect bandPicture (int band)
+        {
+            const auto i = (size_t) band;
+            auto area = layout::inBand (layout::r_bay0, band);
+
+            for (auto place : { reverbDownPlaces[i], reverbLatchedPlaces[i], soloDownPlaces[i], soloLatchedPlaces[i],
+                                typePrevPlaces[i], typeNextPlaces[i], ledReverbPlaces[i] })
+                area = area.getUnion (place);
+
+            for (int cell = 0; cell < 6; ++cell)
+                area = area.getUnion (knobPicture (band, cell)).getUnion (textInk (labelArea (band, cell), labelHeight));
+
+            for (auto text : { layout::inBand (layout::r_bandname0, band), layout::inBand (layout::r_type0, band),
+                               reverbCaption (band), layout::inBand (layout::r_solo0, band) })
+                area = area.getUnion (textInk (text, keyCaption));
+
+            return area;
+        }
+
+        Rect hintArea()
+        {
+            return layout::r_hint.withTrimmedLeft (16.0f).withWidth (juce::jmax (0.0f, layout::r_hint.getWidth() - 32.0f));
+        }
+
+        Rect riderPlace (const Slot& slider, float normalised)
+        {
+            return layout::p_slotRider.translated (slider.x0 + (slider.x1 - slider.x0) * normalised - layout::p_slotRider.getCentreX(), 0.0f);
+        }
+
+        float normalisedValue (const juce::RangedAudioParameter* p, float fallback)
+        {
+            return p != nullptr ? p->getValue() : fallback;
         }
 
         void drawTriangle (juce::Graphics& g, Rect area, float direction)
@@ -55,13 +129,34 @@ namespace vlm::ui
     }
 
     //==============================================================================
-    Surface::Surface (Context& c) : context (c), display (c)
+    Surface::Surface (Context& c)
+        : context (c), display (c),
+          background (layout::p_plate, juce::Image::RGB, [] (juce::Graphics& g)
+          {
+              const auto& plate = Skin::get().plate;
+              const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+              const auto width = juce::roundToInt (layout::p_plate.getWidth() * scale);
+              const auto height = juce::roundToInt (layout::p_plate.getHeight() * scale);
+
+              // The plate image is opaque and covers everything; the colour only stands in for it.
+              if (! plate.isValid() || width <= 0 || height <= 0)
+                  g.fillAll (layout::plate);
+              else
+                  g.drawImageTransformed (plate.rescaled (width, height, juce::Graphics::highResamplingQuality),
+                                          juce::AffineTransform::scale (layout::p_plate.getWidth() / (float) width,
+                                                                        layout::p_plate.getHeight() / (float) height));
+
+              // The one caption nothing else ever draws over.
+              drawText (g, "VER. " JucePlugin_VersionString, layout::r_version, versionHeight, 0.039f, layout::legendMain,
+                        juce::Justification::centred);
+          })
     {
         setOpaque (true);
         addAndMakeVisible (display);
         display.hintText = "SPECTRUM  -  drag a boundary to move the crossover";
         display.hintSink = [this] (const juce::String& t) { setHint (t); };
         buildChildren();
+        shown = readShown();
     }
 
     void Surface::setHint (const juce::String& text)
@@ -69,16 +164,19 @@ namespace vlm::ui
         if (text != hint)
         {
             hint = text;
-            repaint();
+            repaintChanges();
         }
     }
 
-    Hit& Surface::addHit (std::unique_ptr<Hit>& slot, const juce::String& hintText, std::function<void()> onClick)
+    Hit& Surface::addHit (std::unique_ptr<Hit>& slot, const juce::String& hintText, std::function<void()> onClick,
+                          juce::Rectangle<float> pressedArea)
     {
         slot = std::make_unique<Hit>();
         slot->hintText = hintText;
         slot->hintSink = [this] (const juce::String& t) { setHint (t); };
         slot->onClick = std::move (onClick);
+        slot->onPressedChange = [this] { repaintChanges(); };
+        keys.emplace_back (slot.get(), pressedArea);
         addAndMakeVisible (*slot);
         return *slot;
     }
@@ -86,18 +184,21 @@ namespace vlm::ui
     void Surface::buildChildren()
     {
         // Each action looks its callback up when clicked, so the editor may install it later.
-        addHit (saveKey, "SAVE  -  store this setting as a program", [this] { if (onSave) onSave(); });
-        addHit (loadKey, "LOAD  -  open a program from disk", [this] { if (onLoad) onLoad(); });
-        addHit (menuKey, "MENU  -  reset to Init, font notice and about Velmora", [this] { if (onMenu) onMenu(); });
-        addHit (programBack, "PROGRAM  -  step back through the bank", [this] { if (onProgramStep) onProgramStep (-1); });
-        addHit (programNext, "PROGRAM  -  step on through the bank", [this] { if (onProgramStep) onProgramStep (+1); });
+        addHit (saveKey, "SAVE  -  store this setting as a program", [this] { if (onSave) onSave(); }, layout::p_save);
+        addHit (loadKey, "LOAD  -  open a program from disk", [this] { if (onLoad) onLoad(); }, layout::p_load);
+        addHit (menuKey, "MENU  -  reset to Init, font notice and about Velmora", [this] { if (onMenu) onMenu(); }, layout::p_menu);
+        addHit (programBack, "PROGRAM  -  step back through the bank", [this] { if (onProgramStep) onProgramStep (-1); },
+                layout::p_presetPrev);
+        addHit (programNext, "PROGRAM  -  step on through the bank", [this] { if (onProgramStep) onProgramStep (+1); },
+                layout::p_presetNext);
         addHit (programNameHit, "PROGRAM  -  click for the whole bank", [this] { if (onProgramList) onProgramList(); });
 
         for (int k = 0; k < 4; ++k)
         {
             const auto percent = sizes[(size_t) k];
             addHit (sizeKeys[(size_t) k], "WINDOW SIZE  -  " + juce::String (percent) + " %",
-                    [this, percent] { if (onWindowSize) onWindowSize (percent); })
+                    [this, percent] { if (onWindowSize) onWindowSize (percent); },
+                    sizeDownPlaces[(size_t) k].getUnion (sizeLatchedPlaces[(size_t) k]))
                 .setTitle ("WINDOW SIZE " + juce::String (percent) + " %");
         }
 
@@ -107,11 +208,12 @@ namespace vlm::ui
             const auto i = (size_t) b;
 
             auto& reverb = addHit (reverbKeys[i], "REVERB  -  take this band's reverb out of the signal; the band itself keeps playing dry",
-                                   [this, b] { toggle (b, ParamIDs::enabled); });
+                                   [this, b] { toggle (b, ParamIDs::enabled); }, reverbDownPlaces[i].getUnion (reverbLatchedPlaces[i]));
             reverb.isOn = [this, b] { return context.bandEnabled (b); };
             reverb.setTitle (name + " REVERB");
 
-            auto& solo = addHit (soloKeys[i], "SOLO  -  hear this band alone", [this, b] { toggle (b, ParamIDs::solo); });
+            auto& solo = addHit (soloKeys[i], "SOLO  -  hear this band alone", [this, b] { toggle (b, ParamIDs::solo); },
+                                 soloDownPlaces[i].getUnion (soloLatchedPlaces[i]));
             solo.isOn = [this, b] { return context.bandSolo (b); };
             solo.setTitle (name + " SOLO");
 
@@ -119,9 +221,9 @@ namespace vlm::ui
             type.refreshHint = [this, b] { typeNameKeys[(size_t) b]->hintText = algorithmHint (context.typeOf (b)); };
             type.setTitle (name + " ALGORITHM");
 
-            addHit (typeBackKeys[i], "ALGORITHM  -  the previous one", [this, b] { stepAlgorithm (b, -1); })
+            addHit (typeBackKeys[i], "ALGORITHM  -  the previous one", [this, b] { stepAlgorithm (b, -1); }, typePrevPlaces[i])
                 .setTitle (name + " PREVIOUS ALGORITHM");
-            addHit (typeNextKeys[i], "ALGORITHM  -  the next one", [this, b] { stepAlgorithm (b, +1); })
+            addHit (typeNextKeys[i], "ALGORITHM  -  the next one", [this, b] { stepAlgorithm (b, +1); }, typeNextPlaces[i])
                 .setTitle (name + " NEXT ALGORITHM");
 
             for (int cell = 0; cell < 6; ++cell)
@@ -129,7 +231,7 @@ namespace vlm::ui
                 const auto k = (size_t) (6 * b + cell);
                 knobs[k] = std::make_unique<Knob> (context, b, cell);
                 knobs[k]->hintSink = [this] (const juce::String& t) { setHint (t); };
-                knobs[k]->onChange = [this] { repaint(); };
+                knobs[k]->onChange = [this] { repaintChanges(); };
                 addAndMakeVisible (*knobs[k]);
 
                 addHit (valueHits[k], valueHint, [this, k] { knobs[k]->beginTyping(); })
@@ -141,7 +243,7 @@ namespace vlm::ui
         {
             slider = std::make_unique<Slot> (context, id, label, x0, x0 + layout::r_slot_input.getWidth());
             slider->hintSink = [this] (const juce::String& t) { setHint (t); };
-            slider->onChange = [this] { repaint(); };
+            slider->onChange = [this] { repaintChanges(); };
             addAndMakeVisible (*slider);
         };
 
@@ -155,19 +257,19 @@ namespace vlm::ui
     //==============================================================================
     void Surface::toggle (int band, const char* suffix)
     {
-        if (auto* p = context.processor.apvts.getParameter (ParamIDs::band (band, suffix)))
+        if (auto* p = context.bandParameter (band, suffix))
         {
             p->beginChangeGesture();
             p->setValueNotifyingHost (p->getValue() > 0.5f ? 0.0f : 1.0f);
             p->endChangeGesture();
         }
 
-        repaint();
+        repaintChanges();
     }
 
     juce::AudioParameterChoice* Surface::typeParameter (int band) const
     {
-        return dynamic_cast<juce::AudioParameterChoice*> (context.processor.apvts.getParameter (ParamIDs::band (band, ParamIDs::reverbType)));
+        return dynamic_cast<juce::AudioParameterChoice*> (context.bandParameter (band, ParamIDs::reverbType));
     }
 
     void Surface::stepAlgorithm (int band, int delta)
@@ -181,7 +283,7 @@ namespace vlm::ui
         choice->beginChangeGesture();
         choice->setValueNotifyingHost ((float) next * 0.125f);
         choice->endChangeGesture();
-        repaint();
+        repaintChanges();
     }
 
     void Surface::openTypeMenu (int band, juce::Component* anchor)
@@ -200,7 +302,7 @@ namespace vlm::ui
             menu.addItem (i + 1, juce::String (typeNames[(size_t) i]).toUpperCase(), true, i == choice->getIndex());
 
         auto options = juce::PopupMenu::Options()
-                           .withParentComponent (findParentComponentOfClass<juce::AudioProcessorEditor>())
+                           .withParentComponent (this) // so the menu takes the window's scale
                            .withMinimumWidth (anchor->getWidth())
                            .withTargetScreenArea (anchor->getScreenBounds());
 
@@ -213,15 +315,102 @@ namespace vlm::ui
             choice->beginChangeGesture();
             choice->setValueNotifyingHost ((float) (result - 1) * 0.125f);
             choice->endChangeGesture();
-            safe->repaint();
+            safe->repaintChanges();
         });
     }
 
     void Surface::refresh()
     {
-        analyser.update (context.processor, display.spectrum);
-        display.repaint();
-        repaint();
+        // Without blocks for a while the host has stopped processing: the bars fall as they
+        // would in silence, so no stale spectrum stays on the glass.
+        if (analyser.update (context.processor, display.spectrum))
+            ticksWithoutBlock = 0;
+        else if (++ticksWithoutBlock > ticksBeforeBarsFall)
+            SpectrumAnalyser::fall (display.spectrum);
+
+        display.repaintChanges();
+        repaintChanges();
+    }
+
+    juce::String Surface::programText() const
+    {
+        return programCategory.isNotEmpty() ? programCategory + " / " + programName : programName;
+    }
+
+    Surface::Shown Surface::readShown() const
+    {
+        Shown now;
+
+        for (size_t k = 0; k < knobs.size(); ++k)
+            now.knobs[k] = normalisedValue (knobs[k]->target(), 0.0f);
+
+        now.gains = { normalisedValue (inputSlider->target(), 0.5f), normalisedValue (outputSlider->target(), 0.5f) };
+
+        for (int b = 0; b < 4; ++b)
+        {
+            const auto i = (size_t) b;
+            now.types[i] = context.typeOf (b);
+            now.enabled[i] = context.bandEnabled (b);
+            now.soloed[i] = context.bandSolo (b);
+            now.audible[i] = context.audible (b);
+        }
+
+        now.pressed.reserve (keys.size());
+
+        for (const auto& key : keys)
+            now.pressed.push_back (key.first->pressed);
+
+        now.program = programText();
+        now.hint = hint;
+        return now;
+    }
+
+    void Surface::repaintCanvas (juce::Rectangle<float> canvasArea)
+    {
+        repaint (enclosing (canvasArea.expanded (2.0f)));
+    }
+
+    void Surface::repaintChanges()
+    {
+        auto now = readShown();
+
+        for (int b = 0; b < 4; ++b)
+        {
+            const auto i = (size_t) b;
+
+            if (now.types[i] != shown.types[i] || now.enabled[i] != shown.enabled[i] || now.soloed[i] != shown.soloed[i]
+                || now.audible[i] != shown.audible[i])
+            {
+                repaintCanvas (bandPicture (b));
+                continue;
+            }
+
+            for (int cell = 0; cell < 6; ++cell)
+                if (now.knobs[i * 6 + (size_t) cell] != shown.knobs[i * 6 + (size_t) cell])
+                    repaintCanvas (knobPicture (b, cell));
+        }
+
+        const std::array<std::pair<const Slot*, Rect>, 2> sliders { { { inputSlider.get(), layout::r_value_input },
+                                                                      { outputSlider.get(), layout::r_value_output } } };
+
+        for (size_t g = 0; g < sliders.size(); ++g)
+            if (now.gains[g] != shown.gains[g])
+                repaintCanvas (riderPlace (*sliders[g].first, now.gains[g])
+                                   .getUnion (riderPlace (*sliders[g].first, shown.gains[g]))
+                                   .getUnion (textInk (sliders[g].second, gainValueHeight)));
+
+        for (size_t k = 0; k < keys.size(); ++k)
+            if (k >= shown.pressed.size() || now.pressed[k] != shown.pressed[k])
+                if (! keys[k].second.isEmpty())
+                    repaintCanvas (keys[k].second);
+
+        if (now.program != shown.program)
+            repaintCanvas (textInk (layout::r_preset_name, programHeight));
+
+        if (now.hint != shown.hint)
+            repaintCanvas (textInk (hintArea(), keyCaption));
+
+        shown = std::move (now);
     }
 
     //==============================================================================
@@ -280,7 +469,7 @@ namespace vlm::ui
         const auto legend = layout::legendMain;
         const auto centred = juce::Justification::centred;
 
-        paintPlate (g);
+        background.draw (g);
 
         drawIf (g, saveKey->pressed, skin.save, layout::p_save);
         drawIf (g, loadKey->pressed, skin.load, layout::p_load);
@@ -291,70 +480,46 @@ namespace vlm::ui
         for (size_t k = 0; k < 4; ++k)
         {
             if (sizeKeys[k]->pressed)
-                drawPart (g, skin.sizeDown[k], sizeDownPlaces[k], 0.0f, 0.0f);
+                drawImage (g, skin.sizeDown[k], sizeDownPlaces[k]);
             else if (sizePercent == sizes[k])
-                drawPart (g, skin.sizeLatched[k], sizeLatchedPlaces[k], 0.0f, 0.0f);
+                drawImage (g, skin.sizeLatched[k], sizeLatchedPlaces[k]);
         }
 
-        drawText (g, "SAVE", layout::r_save, 17.77f, 0.029f, legend, centred);
-        drawText (g, "LOAD", layout::r_load, 17.77f, 0.029f, legend, centred);
-        drawText (g, "MENU", layout::r_menu, 17.77f, 0.029f, legend, centred);
+        // Only what meets the area being repainted is drawn.
+        const auto text = [&g] (const juce::String& t, Rect area, float height, float tracking, juce::Colour colour,
+                                juce::Justification justification, bool regular = false)
+        {
+            if (meets (g, textInk (area, height)))
+                drawText (g, t, area, height, tracking, colour, justification, regular);
+        };
 
-        const auto program = programCategory.isNotEmpty() ? programCategory + " / " + programName : programName;
-        drawText (g, program, layout::r_preset_name, 20.51f, 0.01f, layout::lcdMain, centred);
+        text ("SAVE", layout::r_save, keyCaption, 0.029f, legend, centred);
+        text ("LOAD", layout::r_load, keyCaption, 0.029f, legend, centred);
+        text ("MENU", layout::r_menu, keyCaption, 0.029f, legend, centred);
+        text (programText(), layout::r_preset_name, programHeight, 0.01f, layout::lcdMain, centred);
 
         for (int k = 0; k < 4; ++k)
         {
             const auto percent = sizes[(size_t) k];
-            drawText (g, juce::String (percent), sizeKeyRect (k), 15.04f, 0.02f,
-                      percent == sizePercent ? legend : legend.withAlpha ((juce::uint8) 0x73), centred);
+            text (juce::String (percent), sizeKeyRect (k), sizeCaption, 0.02f,
+                  percent == sizePercent ? legend : legend.withAlpha ((juce::uint8) 0x73), centred);
         }
 
         for (int b = 0; b < 4; ++b)
-            paintBand (g, b);
+            if (meets (g, bandPicture (b)))
+                paintBand (g, b);
 
         paintSlider (g, inputSlider.get(), layout::r_label_input, layout::r_value_input);
         paintSlider (g, outputSlider.get(), layout::r_label_output, layout::r_value_output);
 
-        const auto hintArea = layout::r_hint.withTrimmedLeft (16.0f).withWidth (juce::jmax (0.0f, layout::r_hint.getWidth() - 32.0f));
-        drawText (g, hint.isNotEmpty() ? hint : juce::String ("VELMORA  -  four bands, four rooms"),
-                  hintArea, 17.77f, 0.01f, layout::lcdMain, centred, true);
-
-        drawText (g, "VER. " JucePlugin_VersionString, layout::r_version, 16.41f, 0.039f, legend, centred);
-    }
-
-    void Surface::paintPlate (juce::Graphics& g)
-    {
-        const auto& plate = Skin::get().plate;
-        const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-        const auto width = juce::roundToInt (layout::p_plate.getWidth() * scale);
-        const auto height = juce::roundToInt (layout::p_plate.getHeight() * scale);
-
-        // The plate image is opaque and covers everything; the colour only stands in for it.
-        if (! plate.isValid() || width <= 0 || height <= 0)
-        {
-            g.fillAll (layout::plate);
-            return;
-        }
-
-        if (scale != plateScale || ! plateAtScreenSize.isValid())
-        {
-            plateAtScreenSize = plate.rescaled (width, height, juce::Graphics::highResamplingQuality);
-            plateScale = scale;
-        }
-
-        // Pixel for pixel on screen: nothing left to interpolate, and at 100 % a straight copy.
-        const juce::Graphics::ScopedSaveState saved (g);
-        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-        g.drawImageTransformed (plateAtScreenSize, juce::AffineTransform::scale (layout::p_plate.getWidth() / (float) width,
-                                                                               layout::p_plate.getHeight() / (float) height));
+        text (hint.isNotEmpty() ? hint : juce::String ("VELMORA  -  four bands, four rooms"), hintArea(), keyCaption, 0.01f,
+              layout::lcdMain, centred, true);
     }
 
     void Surface::paintBand (juce::Graphics& g, int b)
     {
         const auto& skin = Skin::get();
         const auto i = (size_t) b;
-        const auto ox = layout::bandPitch * (float) b;
         const auto centred = juce::Justification::centred;
 
         const auto enabled = context.bandEnabled (b);
@@ -362,15 +527,21 @@ namespace vlm::ui
         const auto audible = context.audible (b);
         const auto colour = audible ? layout::bandLit[i] : layout::bandDim[i];
 
+        const auto text = [&g] (const juce::String& t, Rect area, float height, float tracking, juce::Colour c)
+        {
+            if (meets (g, textInk (area, height)))
+                drawText (g, t, area, height, tracking, c, juce::Justification::centred);
+        };
+
         if (reverbKeys[i]->pressed)
-            drawPart (g, skin.reverbDown[i], reverbDownPlaces[i], 0.0f, 0.0f);
+            drawImage (g, skin.reverbDown[i], reverbDownPlaces[i]);
         else if (enabled)
-            drawPart (g, skin.reverbLatched[i], reverbLatchedPlaces[i], 0.0f, 0.0f);
+            drawImage (g, skin.reverbLatched[i], reverbLatchedPlaces[i]);
 
         if (soloKeys[i]->pressed)
-            drawPart (g, skin.soloDown[i], soloDownPlaces[i], 0.0f, 0.0f);
+            drawImage (g, skin.soloDown[i], soloDownPlaces[i]);
         else if (soloed)
-            drawPart (g, skin.soloLatched[i], soloLatchedPlaces[i], 0.0f, 0.0f);
+            drawImage (g, skin.soloLatched[i], soloLatchedPlaces[i]);
 
         drawIf (g, typeBackKeys[i]->pressed, skin.typePrev[i], typePrevPlaces[i]);
         drawIf (g, typeNextKeys[i]->pressed, skin.typeNext[i], typeNextPlaces[i]);
@@ -380,31 +551,30 @@ namespace vlm::ui
 
         for (int cell = 0; cell < 6; ++cell)
         {
-            auto* p = context.processor.apvts.getParameter (ParamIDs::band (b, cells[(size_t) cell].suffix));
-            const auto v = p != nullptr ? p->getValue() : 0.0f;
-            const auto area = pointerPlaces[i] + (knobRects[(size_t) cell].getPosition() - layout::r_knob0_pre.getPosition());
+            if (! pointer.isValid() || pointer.getWidth() <= 0 || pointer.getHeight() <= 0 || ! meets (g, pointerReach (b, cell)))
+                continue;
 
-            if (pointer.isValid() && pointer.getWidth() > 0 && pointer.getHeight() > 0)
+            const auto v = normalisedValue (knobs[i * 6 + (size_t) cell]->target(), 0.0f);
+            const auto area = pointerPlace (b, cell);
+            const auto turn = juce::degreesToRadians (v * 270.0f - 135.0f);
+
+            drawOnPixelGrid (g, pointerReach (b, cell), [&] (juce::Graphics& part)
             {
-                const auto turn = juce::degreesToRadians (v * 270.0f - 135.0f);
-                g.drawImageTransformed (pointer,
-                                        juce::AffineTransform::scale (area.getWidth() / (float) pointer.getWidth(),
-                                                                      area.getHeight() / (float) pointer.getHeight())
-                                            .translated (area.getPosition())
-                                            .rotated (turn, area.getCentreX(), area.getCentreY()));
-            }
+                part.drawImageTransformed (pointer,
+                                           juce::AffineTransform::scale (area.getWidth() / (float) pointer.getWidth(),
+                                                                         area.getHeight() / (float) pointer.getHeight())
+                                               .translated (area.getPosition())
+                                               .rotated (turn, area.getCentreX(), area.getCentreY()));
+            });
         }
 
-        drawText (g, bandNames[i], layout::inBand (layout::r_bandname0, b), 17.77f, 0.069f, colour, centred);
-        drawText (g, juce::String (typeNames[(size_t) context.typeOf (b)]).toUpperCase(), layout::inBand (layout::r_type0, b),
-                  17.77f, 0.029f, colour, centred);
+        text (bandNames[i], layout::inBand (layout::r_bandname0, b), keyCaption, 0.069f, colour);
+        text (juce::String (typeNames[(size_t) context.typeOf (b)]).toUpperCase(), layout::inBand (layout::r_type0, b),
+              keyCaption, 0.029f, colour);
 
         // "REVERB" sits beside the key's LED.
-        const auto on = layout::inBand (layout::r_on0, b);
-        drawText (g, "REVERB", on.withX (on.getX() + 24.0f).withWidth (juce::jmax (on.getWidth() - 24.0f, 0.0f)),
-                  17.77f, 0.049f, enabled ? colour : layout::bandDim[i], centred);
-        drawText (g, "SOLO", layout::inBand (layout::r_solo0, b), 17.77f, 0.049f,
-                  soloed ? layout::bandLit[i] : layout::bandDim[i], centred);
+        text ("REVERB", reverbCaption (b), keyCaption, 0.049f, enabled ? colour : layout::bandDim[i]);
+        text ("SOLO", layout::inBand (layout::r_solo0, b), keyCaption, 0.049f, soloed ? layout::bandLit[i] : layout::bandDim[i]);
 
         g.setColour (colour);
         drawTriangle (g, layout::inBand (layout::r_type0_prev, b), 1.0f);
@@ -413,26 +583,29 @@ namespace vlm::ui
         for (int cell = 0; cell < 6; ++cell)
         {
             const auto& info = cells[(size_t) cell];
-            drawText (g, info.label, labelRects[(size_t) cell].translated (ox, 0.0f), 13.67f, 0.039f, colour, centred);
-            drawText (g, formatValue (info.kind, context.bandValue (b, info.suffix)), valueRects[(size_t) cell].translated (ox, 0.0f),
-                      15.04f, 0.02f, colour, centred);
+            text (info.label, labelArea (b, cell), labelHeight, 0.039f, colour);
+
+            if (meets (g, textInk (valueArea (b, cell), valueHeight)))
+                drawText (g, formatValue (info.kind, context.bandValue (b, info.suffix)), valueArea (b, cell), valueHeight, 0.02f,
+                          colour, centred);
         }
     }
 
-    void Surface::paintSlider (juce::Graphics& g, const Slot* slider, juce::Rectangle<float> labelArea, juce::Rectangle<float> valueArea)
+    void Surface::paintSlider (juce::Graphics& g, Slot* slider, juce::Rectangle<float> labelArea, juce::Rectangle<float> valueArea)
     {
         if (slider == nullptr)
             return;
 
-        auto* p = context.processor.apvts.getParameter (slider->paramID);
-        const auto v = p != nullptr ? p->getValue() : 0.5f;
-        const auto riderCentre = slider->x0 + (slider->x1 - slider->x0) * v;
-        drawPart (g, Skin::get().slotRider, layout::p_slotRider, riderCentre - layout::p_slotRider.getCentreX(), 0.0f);
+        auto* p = slider->target();
+        const auto v = normalisedValue (p, 0.5f);
+        drawImage (g, Skin::get().slotRider, riderPlace (*slider, v));
 
-        const auto leftCentred = juce::Justification::centredLeft;
-        drawText (g, slider->label, labelArea, 15.04f, 0.059f, layout::legendMain, juce::Justification::centredRight);
-        drawText (g, formatValue (ParamKind::Gain, p != nullptr ? p->convertFrom0to1 (v) : 0.0f), valueArea, 16.41f, 0.02f,
-                  layout::lcdMain, leftCentred);
+        if (meets (g, textInk (labelArea, gainLabelHeight)))
+            drawText (g, slider->label, labelArea, gainLabelHeight, 0.059f, layout::legendMain, juce::Justification::centredRight);
+
+        if (meets (g, textInk (valueArea, gainValueHeight)))
+            drawText (g, formatValue (ParamKind::Gain, p != nullptr ? p->convertFrom0to1 (v) : 0.0f), valueArea, gainValueHeight, 0.02f,
+                      layout::lcdMain, juce::Justification::centredLeft);
     }
 
     void Surface::paintOverChildren (juce::Graphics& g)
@@ -440,11 +613,9 @@ namespace vlm::ui
         const auto& skin = Skin::get();
 
         for (size_t b = 0; b < 4; ++b)
-            if (context.bandEnabled ((int) b))
-                drawPart (g, skin.ledReverb[b], ledReverbPlaces[b], 0.0f, 0.0f);
+            drawIf (g, context.bandEnabled ((int) b), skin.ledReverb[b], ledReverbPlaces[b]);
 
         for (int k = 0; k < 4; ++k)
-            if (sizePercent == sizes[(size_t) k])
-                drawPart (g, skin.ledSize, layout::p_ledSize, layout::sizeKeyPitch * (float) k, 0.0f);
+            drawIf (g, sizePercent == sizes[(size_t) k], skin.ledSize, layout::p_ledSize.translated (layout::sizeKeyPitch * (float) k, 0.0f));
     }
 }

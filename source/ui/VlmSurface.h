@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/VlmCachedLayer.h"
 #include "ui/VlmDisplay.h"
 #include "ui/VlmWidgets.h"
 
@@ -8,12 +9,17 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace vlm::ui
 {
     /** The skinned control surface: the top strip, four band bays, the spectrum display, the gain
         sliders and the hint line, laid out once on the 1200 x 880 canvas. The editor scales it
-        with a transform, installs the actions and calls refresh() on its timer. */
+        with a transform, installs the actions and calls refresh() on its timer.
+
+        It repaints only what changed: it keeps what its picture shows (values, switches, keys,
+        texts) and, when asked for changes, repaints just the areas whose picture differs. Paint
+        draws only what meets the area being repainted, over a cached plate. */
     class Surface : public juce::Component
     {
     public:
@@ -23,8 +29,11 @@ namespace vlm::ui
         void paintOverChildren (juce::Graphics&) override;
         void resized() override;
 
-        /** Takes the newest analyser block into the spectrum and repaints everything. */
+        /** Takes the newest analyser block into the spectrum and repaints what changed. */
         void refresh();
+
+        /** Repaints the areas whose picture no longer matches the parameters, keys and texts. */
+        void repaintChanges();
 
         /** The hint line's rule: a text that differs from the current one replaces it. */
         void setHint (const juce::String& text);
@@ -66,19 +75,38 @@ namespace vlm::ui
         static constexpr std::array<int, 4> sizes { 75, 100, 125, 150 };
 
     private:
+        /** Everything the picture depends on besides the layout. */
+        struct Shown
+        {
+            std::array<float, 24> knobs {};
+            std::array<float, 2> gains {};
+            std::array<int, 4> types {};
+            std::array<bool, 4> enabled {}, soloed {}, audible {};
+            std::vector<bool> pressed;
+            juce::String program, hint;
+        };
+
         void buildChildren();
         juce::AudioParameterChoice* typeParameter (int band) const;
-        Hit& addHit (std::unique_ptr<Hit>& slot, const juce::String& hintText, std::function<void()> onClick);
+        Hit& addHit (std::unique_ptr<Hit>& slot, const juce::String& hintText, std::function<void()> onClick,
+                     juce::Rectangle<float> pressedArea = {});
+        Shown readShown() const;
+        void repaintCanvas (juce::Rectangle<float> canvasArea);
         void paintBand (juce::Graphics&, int band);
-        void paintSlider (juce::Graphics&, const Slot*, juce::Rectangle<float> labelArea, juce::Rectangle<float> valueArea);
-        void paintPlate (juce::Graphics&);
+        void paintSlider (juce::Graphics&, Slot*, juce::Rectangle<float> labelArea, juce::Rectangle<float> valueArea);
+        juce::String programText() const;
 
         SpectrumAnalyser analyser;
+        int ticksWithoutBlock = 0;
+        static constexpr int ticksBeforeBarsFall = 25; // a second of timer ticks
 
-        // The plate at the screen's pixel size, made when that size changes: resampling the
-        // double-size skin image on every repaint costs more than everything else together.
-        juce::Image plateAtScreenSize;
-        float plateScale = 0.0f;
+        /** The keys in creation order, each with the area its pressed picture covers. */
+        std::vector<std::pair<Hit*, juce::Rectangle<float>>> keys;
+        Shown shown;
+
+        // The plate and the captions nothing else draws over, at the screen's pixel size:
+        // resampling the double-size skin image on every repaint costs more than the rest.
+        CachedLayer background;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Surface)
     };

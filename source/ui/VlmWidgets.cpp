@@ -117,9 +117,16 @@ namespace vlm::ui
         setAccessible (true);
     }
 
-    void Hit::repaintParent()
+    void Hit::setPressed (bool isPressed)
     {
-        if (auto* parent = getParentComponent())
+        if (pressed == isPressed)
+            return;
+
+        pressed = isPressed;
+
+        if (onPressedChange)
+            onPressedChange();
+        else if (auto* parent = getParentComponent())
             parent->repaint();
     }
 
@@ -133,21 +140,18 @@ namespace vlm::ui
 
     void Hit::mouseExit (const juce::MouseEvent&)
     {
-        pressed = false;
+        setPressed (false);
         sendHint ({});
-        repaintParent();
     }
 
     void Hit::mouseDown (const juce::MouseEvent&)
     {
-        pressed = true;
-        repaintParent();
+        setPressed (true);
     }
 
     void Hit::mouseUp (const juce::MouseEvent& e)
     {
-        pressed = false;
-        repaintParent();
+        setPressed (false);
 
         // Releasing outside the area cancels the click, as on any button.
         const auto p = e.position;
@@ -185,12 +189,30 @@ namespace vlm::ui
         notifyValue (*this);
     }
 
+    DragTarget::~DragTarget()
+    {
+        endGesture();
+    }
+
+    void DragTarget::endGesture()
+    {
+        if (dragging && gestureParameter != nullptr)
+            gestureParameter->endChangeGesture();
+
+        dragging = false;
+        gestureParameter = nullptr;
+    }
+
     void DragTarget::mouseDown (const juce::MouseEvent&)
     {
+        // A press that arrives without the previous release still closes that gesture.
+        endGesture();
+
         if (auto* p = target())
         {
             startValue = p->getValue();
             p->beginChangeGesture();
+            gestureParameter = p;
             dragging = true;
         }
     }
@@ -214,10 +236,7 @@ namespace vlm::ui
 
     void DragTarget::mouseUp (const juce::MouseEvent&)
     {
-        if (auto* p = target(); p != nullptr && dragging)
-            p->endChangeGesture();
-
-        dragging = false;
+        endGesture();
     }
 
     void DragTarget::mouseDoubleClick (const juce::MouseEvent&)
@@ -330,7 +349,7 @@ namespace vlm::ui
 
     //==============================================================================
     Knob::Knob (Context& c, int b, int cl)
-        : ValueControl (c, cellAt (cl).kind), band (b), cell (cl)
+        : ValueControl (c, cellAt (cl).kind), band (b), cell (cl), parameter (c.bandParameter (b, cellAt (cl).suffix))
     {
         setTitle (bandName (band) + " " + cellAt (cell).label);
     }
@@ -342,7 +361,7 @@ namespace vlm::ui
 
     juce::RangedAudioParameter* Knob::target()
     {
-        return context.processor.apvts.getParameter (ParamIDs::band (band, suffix()));
+        return parameter;
     }
 
     void Knob::mouseEnter (const juce::MouseEvent&)
@@ -350,17 +369,11 @@ namespace vlm::ui
         // Taken at entry: the text does not follow the value while the knob turns.
         hintText = hintFor (kind, (ReverbType) context.typeOf (band), context.bandValue (band, suffix()));
         sendHint (hintText);
-
-        if (auto* parent = getParentComponent())
-            parent->repaint();
     }
 
     void Knob::mouseExit (const juce::MouseEvent&)
     {
         sendHint ({});
-
-        if (auto* parent = getParentComponent())
-            parent->repaint();
     }
 
     juce::String Knob::typingTitle() const
@@ -370,7 +383,7 @@ namespace vlm::ui
 
     //==============================================================================
     Slot::Slot (Context& c, const juce::String& id, const juce::String& l, float a, float b)
-        : ValueControl (c, ParamKind::Gain), paramID (id), label (l), x0 (a), x1 (b)
+        : ValueControl (c, ParamKind::Gain), paramID (id), label (l), x0 (a), x1 (b), parameter (c.parameter (id))
     {
         hintText = label == "INPUT" ? "INPUT  -  level going into the four bands"
                                     : "OUTPUT  -  level of the summed bands leaving the plugin";
@@ -380,7 +393,7 @@ namespace vlm::ui
 
     juce::RangedAudioParameter* Slot::target()
     {
-        return context.processor.apvts.getParameter (paramID);
+        return parameter;
     }
 
     void Slot::mouseEnter (const juce::MouseEvent&) { sendHint (hintText); }

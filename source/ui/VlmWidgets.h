@@ -50,10 +50,13 @@ namespace vlm::ui
         /** The state of a key that toggles something; empty for keys that only act. */
         std::function<bool()> isOn;
 
+        /** Called when `pressed` changes, to redraw the key; without it the parent repaints. */
+        std::function<void()> onPressedChange;
+
         bool pressed = false;
 
     private:
-        void repaintParent();
+        void setPressed (bool);
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Hit)
     };
@@ -65,6 +68,9 @@ namespace vlm::ui
     {
     public:
         DragTarget();
+
+        /** A control that goes away mid-drag (its window closed) still ends the host's gesture. */
+        ~DragTarget() override;
 
         void mouseDown (const juce::MouseEvent&) override;
         void mouseDrag (const juce::MouseEvent&) override;
@@ -82,6 +88,9 @@ namespace vlm::ui
         float startValue = 0.0f;
         bool dragging = false;
 
+        /** The parameter whose gesture the drag holds open, while `dragging`. */
+        juce::RangedAudioParameter* gestureParameter = nullptr;
+
     protected:
         /** A slider for assistive technology, read and typed as the surface shows its value. */
         std::unique_ptr<juce::AccessibilityHandler> makeAccessibilityHandler (std::function<juce::String()> valueText,
@@ -89,6 +98,7 @@ namespace vlm::ui
 
     private:
         void written();
+        void endGesture();
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DragTarget)
     };
@@ -142,6 +152,8 @@ namespace vlm::ui
     private:
         juce::String suffix() const;
 
+        juce::RangedAudioParameter* const parameter;
+
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Knob)
     };
 
@@ -165,6 +177,8 @@ namespace vlm::ui
         juce::String typingTitle() const override { return label; }
 
     private:
+        juce::RangedAudioParameter* const parameter;
+
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Slot)
     };
 

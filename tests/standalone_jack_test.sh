@@ -81,7 +81,7 @@ if ! wait_for 60 has_ports; then
     failed "the Standalone's ports did not appear on JACK (it has: '$(ports)')"
 fi
 
-# Its ports are connected to the server's and audio runs through them.
+# JUCE connects the ports to the device it opened: the server's own.
 jack_lsp -c 2>/dev/null | grep -A1 '^Velmora:out_1$' | grep -q 'system:playback' \
     || failed "the Standalone's output is not connected to the server's playback ports"
 

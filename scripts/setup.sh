@@ -7,9 +7,11 @@ packages=(
     juce-modules-source             # JUCE 7.0.5 modules, CMake package and helpers
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev libxinerama-dev
     libxrandr-dev libxcursor-dev libgl-dev libpng-dev libjpeg-dev zlib1g-dev libflac-dev
+    libjack-jackd2-dev               # JACK for the Standalone (headers; libjack is loaded at run time)
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev         # libFuzzer and the sanitizers
     xvfb xauth                       # a virtual display for the editor tests
+    jackd2                           # a private dummy JACK server for the Standalone's test
 )
 
 missing=()

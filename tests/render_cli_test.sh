@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # velmora-render from the outside: a good render, and bad input refused with one line of
-# error, a non-zero exit and no output file.
+# error, a non-zero exit and no output file; batches against single renders, a batch that goes
+# on past a bad file, and batches refused before anything is written.
 set -u
 render="$1"
 work=$(mktemp -d)
@@ -71,6 +72,75 @@ expect_refusal "missing output"      "usage"                 "$work/dry.wav"
 expect_refusal "unknown preset"      "nearest: 'Vocals/Lead - Clear Plate'" "$work/dry.wav" "$work/out.wav" --preset "Clear Plat"
 expect_refusal "state not a state"   "not a saved plug-in state" "$work/dry.wav" "$work/out.wav" --state "$work/text.wav"
 expect_refusal "state missing"       "cannot read the state file" "$work/dry.wav" "$work/out.wav" --state "$work/nothing.bin"
+
+# mono_wav FILE RATE FRAMES: a mono 16-bit WAV of noise, written without the renderer's help.
+mono_wav() {
+    local file="$1" rate="$2" frames="$3"
+    le32() { printf '\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)); }
+    {
+        printf 'RIFF'; printf "$(le32 $((36 + 2 * frames)))"; printf 'WAVEfmt '
+        printf "$(le32 16)"; printf '\x01\x00\x01\x00'; printf "$(le32 "$rate")"; printf "$(le32 $((2 * rate)))"
+        printf '\x02\x00\x10\x00'; printf 'data'; printf "$(le32 $((2 * frames)))"
+        head -c $((2 * frames)) /dev/urandom
+    } >"$file"
+}
+
+# Batch: every input through the same settings, each exactly as a single render makes it.
+batch_settings=(--tail 0.5 --block 300 --set band1.decay=2500 --set band2.reverbType=Plate --set crossoverFreq2=1800)
+mkdir -p "$work/in/sub"
+cp "$work/short.wav" "$work/in/drums.wav"
+"$render" "$work/short.wav" "$work/in/sub/wet.wav" --tail 0.2 --set band0.reverbType=4 >/dev/null
+mono_wav "$work/in/mono44k.wav" 44100 20000
+batch_inputs=("$work/in/drums.wav" "$work/in/sub/wet.wav" "$work/in/mono44k.wav")
+
+if "$render" --out-dir "$work/batch" --jobs 3 "${batch_settings[@]}" "${batch_inputs[@]}" >/dev/null 2>"$work/stderr"; then
+    for input in "${batch_inputs[@]}"; do
+        name=$(basename "$input")
+        "$render" "$input" "$work/single-$name" "${batch_settings[@]}" >/dev/null 2>&1 || fail "single render of $name failed"
+        cmp -s "$work/single-$name" "$work/batch/$name" || fail "batch render of $name differs from its single render"
+    done
+else
+    fail "a good batch failed: $(cat "$work/stderr")"
+fi
+
+# A file that cannot be rendered is reported on its own line; the others are still written.
+rm -rf "$work/batch"
+if "$render" --out-dir "$work/batch" --jobs 2 --tail 0.2 "$work/in/drums.wav" "$work/text.wav" "$work/missing.wav" \
+        "$work/in/mono44k.wav" >/dev/null 2>"$work/stderr"; then
+    fail "a batch with failing files exited 0"
+fi
+grep -qx "velmora-render: cannot read $work/text.wav: not a WAV, AIFF or FLAC file" "$work/stderr" \
+    || fail "no line for the file that is not audio: '$(cat "$work/stderr")'"
+grep -qx "velmora-render: cannot read $work/missing.wav: no such file" "$work/stderr" \
+    || fail "no line for the missing file: '$(cat "$work/stderr")'"
+grep -q "2 of 4 files failed" "$work/stderr" || fail "no count of the failed files: '$(cat "$work/stderr")'"
+[ -s "$work/batch/drums.wav" ] && [ -s "$work/batch/mono44k.wav" ] || fail "the good files of a failing batch were not written"
+[ ! -e "$work/batch/text.wav" ] || fail "a failed file left an output"
+
+# expect_batch_refusal NAME PATTERN ARGS...: refused on one line before anything is written.
+expect_batch_refusal() {
+    local name="$1" pattern="$2"; shift 2
+    local before
+    before=$(find "$work" -newer "$work/short.wav" -type f | sort)
+    if "$render" "$@" >/dev/null 2>"$work/stderr"; then
+        fail "$name: exit status 0"
+    fi
+    grep -q -- "$pattern" "$work/stderr" || fail "$name: stderr was '$(cat "$work/stderr")', expected '$pattern'"
+    [ "$(wc -l <"$work/stderr")" -eq 1 ] || fail "$name: error is not one line"
+    [ "$(find "$work" -newer "$work/short.wav" -type f ! -path "$work/stderr" | sort)" = "$(grep -v "^$work/stderr$" <<<"$before")" ] \
+        || fail "$name: files were written"
+}
+
+cp "$work/in/drums.wav" "$work/in/sub/drums.wav"
+expect_batch_refusal "two inputs, one output" "would both be written to $work/refused/drums.wav" \
+    --out-dir "$work/refused" "$work/in/drums.wav" "$work/in/mono44k.wav" "$work/in/sub/drums.wav"
+expect_batch_refusal "output over its input" "would overwrite the input $work/in/mono44k.wav" \
+    --out-dir "$work/in/sub/.." "$work/in/mono44k.wav" "$work/in/drums.wav"
+[ ! -e "$work/refused" ] || fail "a refused batch made its output folder"
+expect_batch_refusal "bad setting"  "unknown parameter ID 'band9.decay'" --out-dir "$work/refused" "$work/in/drums.wav" --set band9.decay=1
+expect_batch_refusal "jobs zero"    "1 to 1024"          --out-dir "$work/refused" --jobs 0 "$work/in/drums.wav"
+expect_batch_refusal "no inputs"    "usage"              --out-dir "$work/refused"
+expect_batch_refusal "jobs alone"   "goes with --out-dir" --jobs 2 "$work/in/drums.wav" "$work/out.wav"
 
 if [ "$failures" -eq 0 ]; then echo "render command line: all checks passed"; fi
 exit "$failures"

@@ -1,6 +1,8 @@
 #include "DemoSignal.h"
 
 #include <cmath>
+#include <numeric>
+#include <vector>
 
 namespace
 {
@@ -8,45 +10,76 @@ namespace
     constexpr int beats = 7;
     constexpr double pi = juce::MathConstants<double>::pi;
 
+    /** Takes the mean out of one hit with a raised-cosine bump as long as the hit, so the hit
+        adds no offset and nothing else changes above a few hertz. */
+    void removeMean (std::vector<float>& hit)
+    {
+        if (hit.size() < 2)
+            return;
+
+        double sum = 0.0, bumpSum = 0.0;
+        std::vector<double> bump (hit.size());
+
+        for (size_t i = 0; i < hit.size(); ++i)
+        {
+            bump[i] = 0.5 - 0.5 * std::cos (2.0 * pi * (double) i / (double) (hit.size() - 1));
+            sum += hit[i];
+            bumpSum += bump[i];
+        }
+
+        const auto scale = sum / bumpSum;
+        for (size_t i = 0; i < hit.size(); ++i)
+            hit[i] -= (float) (scale * bump[i]);
+    }
+
+    void addPanned (juce::AudioBuffer<float>& out, int start, const std::vector<float>& sound, float pan)
+    {
+        for (int i = 0; i < (int) sound.size() && start + i < out.getNumSamples(); ++i)
+        {
+            out.addSample (0, start + i, sound[(size_t) i] * (1.0f - pan));
+            if (out.getNumChannels() > 1)
+                out.addSample (1, start + i, sound[(size_t) i] * (1.0f + pan));
+        }
+    }
+
     void addKick (juce::AudioBuffer<float>& out, int start, double fs)
     {
-        const auto length = (int) (0.35 * fs);
+        std::vector<float> hit ((size_t) (0.35 * fs));
         double phase = 0.0;
 
-        for (int i = 0; i < length && start + i < out.getNumSamples(); ++i)
+        for (size_t i = 0; i < hit.size(); ++i)
         {
-            const auto t = i / fs;
+            const auto t = (double) i / fs;
             const auto freq = 48.0 + 110.0 * std::exp (-t * 30.0);   // pitch drop of a struck membrane
             phase += 2.0 * pi * freq / fs;
-            const auto s = (float) (0.8 * std::sin (phase) * std::exp (-t * 9.0));
-
-            for (int c = 0; c < out.getNumChannels(); ++c)
-                out.addSample (c, start + i, s);
+            hit[i] = (float) (0.8 * std::sin (phase) * std::exp (-t * 9.0));
         }
+
+        removeMean (hit);
+        addPanned (out, start, hit, 0.0f);
     }
 
     void addNoiseHit (juce::AudioBuffer<float>& out, int start, double fs, juce::Random& random,
                       double seconds, double decayRate, float level, float pan, bool bright)
     {
-        const auto length = (int) (seconds * fs);
+        std::vector<float> hit ((size_t) (seconds * fs));
         float previous = 0.0f;
 
-        for (int i = 0; i < length && start + i < out.getNumSamples(); ++i)
+        for (size_t i = 0; i < hit.size(); ++i)
         {
-            const auto t = i / fs;
+            const auto t = (double) i / fs;
             const auto white = random.nextFloat() * 2.0f - 1.0f;
             // A first difference tilts the noise up for hats; the snare keeps its body.
             const auto noise = bright ? white - previous : white;
             previous = white;
 
-            auto s = level * noise * (float) std::exp (-t * decayRate);
+            hit[i] = level * noise * (float) std::exp (-t * decayRate);
             if (! bright)
-                s += level * 0.6f * (float) (std::sin (2.0 * pi * 185.0 * t) * std::exp (-t * 25.0));
-
-            out.addSample (0, start + i, s * (1.0f - pan));
-            if (out.getNumChannels() > 1)
-                out.addSample (1, start + i, s * (1.0f + pan));
+                hit[i] += level * 0.6f * (float) (std::sin (2.0 * pi * 185.0 * t) * std::exp (-t * 25.0));
         }
+
+        removeMean (hit);
+        addPanned (out, start, hit, pan);
     }
 
     // Karplus-Strong string: a noise burst circulating in a lowpassed delay loop.
@@ -59,23 +92,28 @@ namespace
         for (auto& s : loop)
             s = random.nextFloat() * 2.0f - 1.0f;
 
+        // The loop keeps the weighted sum below as its offset (the first value counts half), so
+        // the burst starts with none.
+        const auto offset = (std::accumulate (loop.begin(), loop.end(), 0.0) - 0.5 * loop[0]) / ((double) loop.size() - 0.5);
+        for (auto& s : loop)
+            s -= (float) offset;
+
         const auto length = (int) (1.6 * fs);
         const auto fadeLength = (int) (0.2 * fs);   // the string is damped, not cut
+        std::vector<float> note ((size_t) juce::jmax (0, juce::jmin (length, out.getNumSamples() - start)));
         size_t index = 0;
 
-        for (int i = 0; i < length && start + i < out.getNumSamples(); ++i)
+        for (int i = 0; i < (int) note.size(); ++i)
         {
             const auto next = (index + 1) % loop.size();
             const auto remaining = length - i;
             const auto fade = remaining < fadeLength ? 0.5f - 0.5f * std::cos ((float) pi * (float) remaining / (float) fadeLength) : 1.0f;
-            const auto s = loop[index] * fade;
+            note[(size_t) i] = level * loop[index] * fade;
             loop[index] = 0.996f * 0.5f * (loop[index] + loop[next]);
             index = next;
-
-            out.addSample (0, start + i, level * s * (1.0f - pan));
-            if (out.getNumChannels() > 1)
-                out.addSample (1, start + i, level * s * (1.0f + pan));
         }
+
+        addPanned (out, start, note, pan);
     }
 }
 

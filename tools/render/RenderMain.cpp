@@ -1,15 +1,14 @@
 // velmora-render: offline rendering through the plug-in's own processor.
 
+#include "BatchRender.h"
 #include "DemoSignal.h"
+#include "OfflineRender.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
 #include "RenderOptions.h"
-#include "StateBlob.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 
-#include <chrono>
 #include <iostream>
 
 namespace
@@ -20,92 +19,6 @@ namespace
     {
         std::cerr << "velmora-render: " << message << std::endl;
         return 1;
-    }
-
-    /** Writes a 32-bit float WAV through a temporary file, so a failed write leaves nothing behind. */
-    juce::String writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate)
-    {
-        juce::TemporaryFile temp (file);
-        juce::WavAudioFormat wav;
-
-        {
-            auto stream = temp.getFile().createOutputStream();
-            if (stream == nullptr)
-                return "cannot write " + file.getFullPathName();
-
-            std::unique_ptr<juce::AudioFormatWriter> writer (
-                wav.createWriterFor (stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), 32, {}, 0));
-
-            if (writer == nullptr)
-                return "cannot write a WAV file at " + juce::String (sampleRate) + " Hz";
-
-            stream.release();   // owned by the writer now
-
-            if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
-                return "cannot write " + file.getFullPathName();
-        }
-
-        if (! temp.overwriteTargetFileWithTemporary())
-            return "cannot write " + file.getFullPathName();
-
-        return {};
-    }
-
-    struct Source
-    {
-        juce::AudioBuffer<float> audio;
-        double sampleRate = 0.0;
-    };
-
-    std::optional<Source> readInput (const juce::File& file, juce::String& error)
-    {
-        if (! file.existsAsFile())
-        {
-            error = "cannot read " + file.getFullPathName() + ": no such file";
-            return std::nullopt;
-        }
-
-        juce::AudioFormatManager formats;
-        formats.registerBasicFormats();
-        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-
-        if (reader == nullptr)
-        {
-            error = "cannot read " + file.getFullPathName() + ": not a WAV, AIFF or FLAC file";
-            return std::nullopt;
-        }
-
-        if (reader->numChannels < 1 || reader->numChannels > 2)
-        {
-            error = file.getFileName() + " has " + juce::String (reader->numChannels)
-                  + " channels; velmora-render takes mono or stereo files";
-            return std::nullopt;
-        }
-
-        if (reader->sampleRate < 8000.0 || reader->sampleRate > 192000.0)
-        {
-            error = file.getFileName() + " is at " + juce::String (reader->sampleRate)
-                  + " Hz; velmora-render takes 8000 to 192000 Hz";
-            return std::nullopt;
-        }
-
-        if (reader->lengthInSamples > (juce::int64) std::numeric_limits<int>::max() / 2)
-        {
-            error = file.getFileName() + " is too long to render in one piece";
-            return std::nullopt;
-        }
-
-        Source source;
-        source.sampleRate = reader->sampleRate;
-        source.audio.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
-
-        if (! reader->read (&source.audio, 0, (int) reader->lengthInSamples, 0, true, true))
-        {
-            error = "cannot read the audio of " + file.getFullPathName();
-            return std::nullopt;
-        }
-
-        return source;
     }
 
     /** Paints the editor, as its timer would keep it, while audio runs; takes the picture when the
@@ -153,52 +66,6 @@ namespace
         juce::String problem;
     };
 
-    /** Runs the processor over the input plus the tail. Mono input feeds both channels. */
-    juce::AudioBuffer<float> render (ReverbPluginAudioProcessor& processor, const Source& source,
-                                     int blockSize, double tailSeconds, Snapshot* snapshot)
-    {
-        const auto tailSamples = (int) std::ceil (tailSeconds * source.sampleRate);
-        const auto total = source.audio.getNumSamples() + tailSamples;
-
-        juce::AudioBuffer<float> out (2, total);
-        out.clear();
-
-        for (int c = 0; c < 2; ++c)
-            out.copyFrom (c, 0, source.audio, juce::jmin (c, source.audio.getNumChannels() - 1), 0,
-                          source.audio.getNumSamples());
-
-        processor.setRateAndBufferSizeDetails (source.sampleRate, blockSize);
-        processor.prepareToPlay (source.sampleRate, blockSize);
-
-        juce::MidiBuffer midi;
-        const auto started = std::chrono::steady_clock::now();
-        auto lastReport = started;
-        bool reported = false;
-
-        for (int start = 0; start < total; start += blockSize)
-        {
-            const auto n = juce::jmin (blockSize, total - start);
-            juce::AudioBuffer<float> block (out.getArrayOfWritePointers(), 2, start, n);
-            processor.processBlock (block, midi);
-
-            if (snapshot != nullptr)
-                snapshot->after (start + n, source.sampleRate);
-
-            const auto now = std::chrono::steady_clock::now();
-            if (now - started > std::chrono::seconds (2) && now - lastReport > std::chrono::milliseconds (500))
-            {
-                std::cerr << "\rrendering " << (int) (100.0 * (start + n) / total) << "%" << std::flush;
-                lastReport = now;
-                reported = true;
-            }
-        }
-
-        if (reported)
-            std::cerr << "\rrendering 100%" << std::endl;
-
-        processor.releaseResources();
-        return out;
-    }
 }
 
 int main (int argc, char* argv[])
@@ -223,7 +90,7 @@ int main (int argc, char* argv[])
 
     if (options->writeDemo != juce::File())
     {
-        if (auto problem = writeWav (options->writeDemo, DemoSignal::generate (demoSampleRate), demoSampleRate); problem.isNotEmpty())
+        if (auto problem = OfflineRender::writeWav (options->writeDemo, DemoSignal::generate (demoSampleRate), demoSampleRate); problem.isNotEmpty())
             return failWith (problem);
 
         std::cout << "wrote " << options->writeDemo.getFullPathName() << std::endl;
@@ -240,25 +107,11 @@ int main (int argc, char* argv[])
         return 0;
     }
 
-    if (options->stateFile != juce::File())
-    {
-        juce::MemoryBlock state;
-        if (! options->stateFile.loadFileAsData (state))
-            return failWith ("cannot read the state file " + options->stateFile.getFullPathName());
+    if (options->isBatch())
+        return BatchRender::run (*options);
 
-        if (StateBlob::unwrap (state.getData(), (int) state.getSize()) == nullptr)
-            return failWith (options->stateFile.getFullPathName() + " is not a saved plug-in state");
-
-        processor.setStateInformation (state.getData(), (int) state.getSize());
-    }
-
-    if (options->preset.isNotEmpty())
-        if (auto problem = RenderCommandLine::loadPreset (presets, options->preset); problem.isNotEmpty())
-            return failWith (problem);
-
-    for (const auto& setting : options->settings)
-        if (auto problem = RenderCommandLine::applySetting (processor, setting); problem.isNotEmpty())
-            return failWith (problem);
+    if (auto problem = OfflineRender::configure (processor, *options); problem.isNotEmpty())
+        return failWith (problem);
 
     auto saveState = [&]() -> juce::String
     {
@@ -280,12 +133,12 @@ int main (int argc, char* argv[])
         return problem.isEmpty() ? 0 : failWith (problem);
     }
 
-    std::optional<Source> source;
+    std::optional<OfflineRender::Source> source;
 
     if (options->demoInput)
-        source = Source { DemoSignal::generate (demoSampleRate), demoSampleRate };
+        source = OfflineRender::Source { DemoSignal::generate (demoSampleRate), demoSampleRate };
     else
-        source = readInput (options->input, error);
+        source = OfflineRender::readInput (options->input, error);
 
     if (! source)
         return failWith (error);
@@ -295,7 +148,16 @@ int main (int argc, char* argv[])
     if (options->snapshotFile != juce::File())
         snapshot = std::make_unique<Snapshot> (processor, options->snapshotFile, source->audio.getNumSamples());
 
-    const auto rendered = render (processor, *source, options->blockSize, options->tailSeconds, snapshot.get());
+    OfflineRender::ProgressLine progress;
+    const auto rendered = OfflineRender::render (processor, *source, options->blockSize, options->tailSeconds,
+                                                 [&] (int done, int total)
+                                                 {
+                                                     if (snapshot != nullptr)
+                                                         snapshot->after (done, source->sampleRate);
+
+                                                     progress.update ("rendering " + juce::String ((int) (100.0 * done / total)) + "%");
+                                                 });
+    progress.finish ("rendering 100%");
 
     if (snapshot != nullptr)
     {
@@ -305,7 +167,7 @@ int main (int argc, char* argv[])
         std::cout << "painted the editor into " << options->snapshotFile.getFullPathName() << std::endl;
     }
 
-    if (auto problem = writeWav (options->output, rendered, source->sampleRate); problem.isNotEmpty())
+    if (auto problem = OfflineRender::writeWav (options->output, rendered, source->sampleRate); problem.isNotEmpty())
         return failWith (problem);
 
     if (auto problem = saveState(); problem.isNotEmpty())

@@ -16,6 +16,23 @@ namespace
         return end != nullptr && *end == '\0';
     }
 
+    /** Reads `text` as a whole number from `lowest` to `highest` into `result`, or says why not. */
+    bool parseWholeNumber (const juce::String& option, const juce::String& text, int lowest, int highest,
+                           int& result, juce::String& error)
+    {
+        // Digits only, and few enough that the value cannot overflow before the range check.
+        if (text.isEmpty() || ! text.containsOnly ("0123456789") || text.length() > 9
+            || text.getIntValue() < lowest || text.getIntValue() > highest)
+        {
+            error = option + " must be a whole number from " + juce::String (lowest) + " to " + juce::String (highest)
+                  + " (got '" + text + "')";
+            return false;
+        }
+
+        result = text.getIntValue();
+        return true;
+    }
+
     juce::String formatNumber (float value)
     {
         if (value == std::floor (value))
@@ -69,7 +86,7 @@ std::optional<RenderOptions> RenderCommandLine::parse (const juce::StringArray& 
             options.listPresets = true;
         }
         else if (arg == "--block" || arg == "--tail" || arg == "--set" || arg == "--write-demo" || arg == "--preset"
-                 || arg == "--state" || arg == "--save-state" || arg == "--snapshot")
+                 || arg == "--state" || arg == "--save-state" || arg == "--snapshot" || arg == "--out-dir" || arg == "--jobs")
         {
             const auto v = value();
             if (! v)
@@ -85,6 +102,13 @@ std::optional<RenderOptions> RenderCommandLine::parse (const juce::StringArray& 
                 options.saveStateFile = cwd.getChildFile (*v);
             else if (arg == "--snapshot")
                 options.snapshotFile = cwd.getChildFile (*v);
+            else if (arg == "--out-dir")
+                options.outDir = cwd.getChildFile (*v);
+            else if (arg == "--jobs")
+            {
+                if (! parseWholeNumber (arg, *v, 1, 1024, options.jobs, error))
+                    return std::nullopt;
+            }
             else if (arg == "--set")
             {
                 if (! v->contains ("="))
@@ -100,13 +124,8 @@ std::optional<RenderOptions> RenderCommandLine::parse (const juce::StringArray& 
             }
             else if (arg == "--block")
             {
-                if (! v->containsOnly ("0123456789") || v->isEmpty() || v->length() > 6
-                    || v->getIntValue() < 1 || v->getIntValue() > 65536)
-                {
-                    error = "--block must be a whole number from 1 to 65536 (got '" + *v + "')";
+                if (! parseWholeNumber (arg, *v, 1, 65536, options.blockSize, error))
                     return std::nullopt;
-                }
-                options.blockSize = v->getIntValue();
             }
             else
             {
@@ -127,6 +146,34 @@ std::optional<RenderOptions> RenderCommandLine::parse (const juce::StringArray& 
         {
             positional.add (arg);
         }
+    }
+
+    if (options.isBatch())
+    {
+        if (options.writeDemo != juce::File() || options.demoInput || options.snapshotFile != juce::File()
+            || options.saveStateFile != juce::File())
+        {
+            error = "--out-dir renders files only: not with --demo, --write-demo, --snapshot or --save-state";
+            return std::nullopt;
+        }
+
+        if (positional.isEmpty() && ! options.listPresets)
+        {
+            error = "usage: velmora-render --out-dir DIR [--jobs N] [options] INPUT... (see --help)";
+            return std::nullopt;
+        }
+
+        const auto cwd = juce::File::getCurrentWorkingDirectory();
+        for (const auto& name : positional)
+            options.inputs.add (cwd.getChildFile (name));
+
+        return options;
+    }
+
+    if (options.jobs > 0)
+    {
+        error = "--jobs goes with --out-dir: usage: velmora-render --out-dir DIR [--jobs N] [options] INPUT...";
+        return std::nullopt;
     }
 
     if (options.writeDemo != juce::File())
@@ -301,6 +348,7 @@ juce::String RenderCommandLine::helpText()
     return R"(velmora-render: render an audio file through Velmora, offline.
 
 usage: velmora-render INPUT OUTPUT [options]
+       velmora-render --out-dir DIR [--jobs N] [options] INPUT...
        velmora-render --demo OUTPUT [options]
        velmora-render --write-demo FILE
        velmora-render --list-presets
@@ -309,6 +357,13 @@ usage: velmora-render INPUT OUTPUT [options]
 INPUT is a WAV, AIFF or FLAC file, mono or stereo; the processor runs at the file's
 sample rate. OUTPUT is written as a stereo 32-bit float WAV file, the input followed
 by the reverb's tail.
+
+With --out-dir, every INPUT goes through the same settings into DIR under its own
+name (vocal.flac becomes DIR/vocal.wav), N files at a time; the render of each is
+the same as the single-file form gives. A file that fails is reported on a line of
+its own while the others go on, and the exit status is then non-zero. A batch in
+which an output would overwrite an input or another output is refused before
+anything is rendered.
 
 options:
   --set ID=VALUE    set a parameter, in its own unit (repeat for more):
@@ -328,6 +383,8 @@ options:
   --save-state FILE save the plug-in's state after the settings (and the render) to FILE
   --snapshot FILE   paint the editor window, live spectrum included, into a PNG as it looks
                     when the last of the input has played
+  --out-dir DIR     render every INPUT into DIR (made if missing)
+  --jobs N          with --out-dir: files rendered at once (default: one per core)
   --list-presets    print every preset as Category/Name and exit
   --block N         block size, 1 to 65536 (default 512)
   --tail SECONDS    silence appended so the reverb rings out (default 15, the plug-in's tail)

@@ -22,8 +22,14 @@ struct RenderOptions
     bool listPresets = false;
     bool help = false;
 
+    juce::File outDir;             // --out-dir DIR: render every input of `inputs` into DIR
+    juce::Array<juce::File> inputs;
+    int jobs = 0;                  // --jobs N: files rendered at once (0: one per core)
+
+    bool isBatch() const { return outDir != juce::File(); }
+
     /** Nothing to render: only list presets or save a state. */
-    bool rendersNothing() const { return input == juce::File() && ! demoInput; }
+    bool rendersNothing() const { return input == juce::File() && ! demoInput && ! isBatch(); }
 };
 
 namespace RenderCommandLine

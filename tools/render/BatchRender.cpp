@@ -1,0 +1,206 @@
+#include "BatchRender.h"
+
+#include "OfflineRender.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <iostream>
+#include <list>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace
+{
+    /** A name for the file that is the same however the file is reached: through '..' or
+        symbolic links, and in any case where names ignore case. */
+    std::string identity (const juce::File& file)
+    {
+        namespace fs = std::filesystem;
+        std::error_code error;
+        const auto path = fs::u8path (file.getFullPathName().toStdString());
+        const auto canonical = fs::weakly_canonical (path, error);
+        const auto utf8 = error ? path.u8string() : canonical.u8string();
+        const auto name = juce::String::fromUTF8 (utf8.data(), (int) utf8.size());
+        return (juce::File::areFileNamesCaseSensitive() ? name : name.toLowerCase()).toStdString();
+    }
+
+    /** One file on its way: configured on the message thread, rendered on a thread of its own. */
+    struct Running
+    {
+        BatchRender::Job job;
+        std::unique_ptr<ReverbPluginAudioProcessor> processor;
+        std::thread thread;
+        std::atomic<double> progress { 0.0 };
+        std::atomic<bool> finished { false };
+        juce::String error;   // written by the job's thread before `finished`
+    };
+
+    juce::String renderOne (Running& r, const RenderOptions& options)
+    {
+        try
+        {
+            juce::String error;
+            const auto source = OfflineRender::readInput (r.job.input, error);
+            if (! source)
+                return error;
+
+            const auto rendered = OfflineRender::render (*r.processor, *source, options.blockSize, options.tailSeconds,
+                                                         [&r] (int done, int total) { r.progress = (double) done / total; });
+
+            return OfflineRender::writeWav (r.job.output, rendered, source->sampleRate);
+        }
+        catch (const std::bad_alloc&)
+        {
+            return "not enough memory to render " + r.job.input.getFullPathName();
+        }
+    }
+}
+
+juce::String BatchRender::plan (const juce::Array<juce::File>& inputs, const juce::File& outDir, std::vector<Job>& jobs)
+{
+    jobs.clear();
+
+    // Every render writes a WAV file, whatever the input's format.
+    for (const auto& input : inputs)
+        jobs.push_back ({ input, outDir.getChildFile (input.getFileNameWithoutExtension() + ".wav") });
+
+    std::map<std::string, const Job*> byInput, byOutput;
+    for (const auto& job : jobs)
+        byInput.emplace (identity (job.input), &job);
+
+    for (const auto& job : jobs)
+    {
+        const auto output = identity (job.output);
+
+        if (const auto input = byInput.find (output); input != byInput.end())
+            return "the output " + job.output.getFullPathName() + " would overwrite the input "
+                 + input->second->input.getFullPathName() + "; choose another --out-dir";
+
+        if (const auto [earlier, isNew] = byOutput.emplace (output, &job); ! isNew)
+            return earlier->second->input.getFullPathName() + " and " + job.input.getFullPathName()
+                 + " would both be written to " + job.output.getFullPathName();
+    }
+
+    return {};
+}
+
+int BatchRender::run (const RenderOptions& options)
+{
+    auto refuse = [] (const juce::String& message)
+    {
+        std::cerr << "velmora-render: " << message << std::endl;
+        return 1;
+    };
+
+    std::vector<Job> jobs;
+    if (auto problem = plan (options.inputs, options.outDir, jobs); problem.isNotEmpty())
+        return refuse (problem);
+
+    // The settings are the same for every file: refused once, before anything is written.
+    {
+        ReverbPluginAudioProcessor probe;
+        if (auto problem = OfflineRender::configure (probe, options); problem.isNotEmpty())
+            return refuse (problem);
+    }
+
+    if (options.outDir.existsAsFile())
+        return refuse (options.outDir.getFullPathName() + " is a file, not a folder");
+
+    if (auto made = options.outDir.createDirectory(); made.failed())
+        return refuse ("cannot create " + options.outDir.getFullPathName() + ": " + made.getErrorMessage());
+
+    const auto total = (int) jobs.size();
+    const auto width = options.jobs > 0 ? options.jobs : juce::jmax (1, juce::SystemStats::getNumCpus());
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::list<Running> running;
+    OfflineRender::ProgressLine progress;
+    int next = 0, written = 0, failed = 0;
+
+    auto progressText = [&]
+    {
+        auto done = (double) (written + failed);
+        for (const auto& r : running)
+            done += r.progress;
+
+        return "rendering " + juce::String (total) + " files: " + juce::String ((int) (100.0 * done / total)) + "% ("
+             + juce::String (written) + " written" + (failed > 0 ? ", " + juce::String (failed) + " failed)" : juce::String (")"));
+    };
+
+    while (next < total || ! running.empty())
+    {
+        // Processors are made and set up here, on the message thread, as a host would; only the
+        // rendering runs on the jobs' threads.
+        while (next < total && (int) running.size() < width)
+        {
+            auto& r = running.emplace_back();
+            r.job = jobs[(size_t) next++];
+            r.processor = std::make_unique<ReverbPluginAudioProcessor>();
+
+            if (auto problem = OfflineRender::configure (*r.processor, options); problem.isNotEmpty())
+            {
+                r.error = problem;
+                r.finished = true;
+                continue;
+            }
+
+            r.thread = std::thread ([&r, &options, &mutex, &changed]
+            {
+                r.error = renderOne (r, options);
+                {
+                    const std::lock_guard<std::mutex> lock (mutex);
+                    r.finished = true;
+                }
+                changed.notify_one();
+            });
+        }
+
+        {
+            std::unique_lock<std::mutex> lock (mutex);
+            changed.wait_for (lock, std::chrono::milliseconds (100), [&]
+            {
+                return std::any_of (running.begin(), running.end(), [] (const Running& r) { return r.finished.load(); });
+            });
+        }
+
+        for (auto it = running.begin(); it != running.end();)
+        {
+            if (! it->finished)
+            {
+                ++it;
+                continue;
+            }
+
+            if (it->thread.joinable())
+                it->thread.join();
+
+            if (it->error.isEmpty())
+                ++written;
+            else
+            {
+                ++failed;
+                progress.interrupt ("velmora-render: " + it->error);
+            }
+
+            it = running.erase (it);
+        }
+
+        progress.update (progressText());
+    }
+
+    progress.finish (progressText());
+
+    std::cout << "wrote " << written << " of " << total << " files into " << options.outDir.getFullPathName() << std::endl;
+
+    if (failed > 0)
+    {
+        std::cerr << "velmora-render: " << failed << " of " << total << (total == 1 ? " file" : " files") << " failed" << std::endl;
+        return 1;
+    }
+
+    return 0;
+}

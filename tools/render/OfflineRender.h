@@ -1,0 +1,60 @@
+#pragma once
+
+#include "PluginProcessor.h"
+#include "RenderOptions.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+/** What one render needs and does, shared by the single-file and the batch forms of
+    velmora-render so a file comes out the same through either. */
+namespace OfflineRender
+{
+    struct Source
+    {
+        juce::AudioBuffer<float> audio;
+        double sampleRate = 0.0;
+    };
+
+    /** Reads a mono or stereo WAV, AIFF or FLAC file, or says in one line why it cannot. */
+    std::optional<Source> readInput (const juce::File& file, juce::String& error);
+
+    /** Writes a 32-bit float WAV through a temporary file, so a failed write leaves nothing behind.
+        Returns an empty string, or the one-line reason it failed. */
+    juce::String writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate);
+
+    /** Restores --state, loads --preset and applies every --set, in that order. Returns an empty
+        string, or the one-line reason one of them was refused. */
+    juce::String configure (ReverbPluginAudioProcessor& processor, const RenderOptions& options);
+
+    /** Runs the processor over the input plus the tail. Mono input feeds both channels.
+        `afterBlock` is told the frames done so far and the total after every block. */
+    juce::AudioBuffer<float> render (ReverbPluginAudioProcessor& processor, const Source& source,
+                                     int blockSize, double tailSeconds,
+                                     const std::function<void (int done, int total)>& afterBlock);
+
+    /** A progress line on stderr, redrawn in place: it shows once work has run for two seconds,
+        then changes at most twice a second, so short runs print nothing. */
+    class ProgressLine
+    {
+    public:
+        void update (const juce::String& text);
+
+        /** Prints `line` on a line of its own, above the progress line if one is showing. */
+        void interrupt (const juce::String& line);
+
+        /** Leaves the last text on its line, if anything was shown. */
+        void finish (const juce::String& text);
+
+    private:
+        void draw (const juce::String& text);
+
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point started = Clock::now(), lastDrawn;
+        bool shown = false, everShown = false;
+        int width = 0;
+    };
+}

@@ -65,7 +65,6 @@ ReverbPluginAudioProcessorEditor::~ReverbPluginAudioProcessorEditor()
 {
     stopTimer();
     setLookAndFeel (nullptr);
-    juce::Typeface::clearTypefaceCache();
 }
 
 //==============================================================================

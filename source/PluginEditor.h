@@ -23,8 +23,6 @@ public:
 
     void resized() override;
     void paintOverChildren (juce::Graphics&) override;
-    bool keyPressed (const juce::KeyPress&) override { return false; }
-    void parentHierarchyChanged() override {}
 
     /** Sizes the window and scales the children from the stored uiScale (1.0 when absent). */
     void applyScale();

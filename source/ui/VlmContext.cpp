@@ -54,7 +54,7 @@ namespace vlm::ui
     {
         static_assert (bandSuffixes.size() == numBandSuffixes);
 
-        for (int b = 0; b < numBands; ++b)
+        for (int b = 0; b < BandDefs::count; ++b)
             for (int s = 0; s < numBandSuffixes; ++s)
                 bandParameters[(size_t) b][(size_t) s] = parameter (ParamIDs::band (b, bandSuffixes[(size_t) s]));
 
@@ -69,7 +69,7 @@ namespace vlm::ui
 
     juce::RangedAudioParameter* Context::bandParameter (int band, const juce::String& suffix) const
     {
-        if (band < 0 || band >= numBands)
+        if (band < 0 || band >= BandDefs::count)
             return nullptr;
 
         for (size_t s = 0; s < bandSuffixes.size(); ++s)
@@ -102,12 +102,12 @@ namespace vlm::ui
         if (! bandEnabled (band))
             return false;
 
-        // Same rule as the audio path: once any band is soloed, only soloed bands play.
-        for (int b = 0; b < (int) bandNames.size(); ++b)
-            if (bandSolo (b))
-                return bandSolo (band);
+        std::array<bool, BandDefs::count> soloed {};
 
-        return true;
+        for (int b = 0; b < BandDefs::count; ++b)
+            soloed[(size_t) b] = bandSolo (b);
+
+        return BandDefs::heardUnderSolo (soloed)[(size_t) band];
     }
 
     float Context::crossover (int index) const

@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "Parameters.h"
 #include "reverb/ReverbType.h"
 
 #include <array>
@@ -43,10 +44,15 @@ namespace vlm::ui
     } };
 
     /** The surface's own band names; the host-facing parameter names use BandDefs::names. */
-    inline constexpr std::array<const char*, 4> bandNames { "LOW", "LOW-MID", "HIGH-MID", "HIGH" };
+    inline constexpr std::array<const char*, BandDefs::count> bandNames { "LOW", "LOW-MID", "HIGH-MID", "HIGH" };
 
     /** Algorithm names in ReverbType order (the surface upper-cases them when drawing). */
     inline constexpr const auto& typeNames = ReverbTypeInfo::names;
+
+    inline constexpr int numBands = BandDefs::count;
+    inline constexpr int numCrossovers = numBands - 1;
+    inline constexpr int numCells = (int) cells.size(); // knobs per band
+    inline constexpr int numAlgorithms = ReverbTypeInfo::count;
 
     //==============================================================================
     // The frequency axis shared by the surface and the display: 20 Hz to 20 kHz, logarithmic,
@@ -101,8 +107,8 @@ namespace vlm::ui
         std::function<void (const juce::String&)> showHint;
 
     private:
-        static constexpr int numBands = 4, numBandSuffixes = 9;
-        std::array<std::array<juce::RangedAudioParameter*, numBandSuffixes>, numBands> bandParameters {};
+        static constexpr int numBandSuffixes = 9;
+        std::array<std::array<juce::RangedAudioParameter*, numBandSuffixes>, BandDefs::count> bandParameters {};
         std::array<juce::RangedAudioParameter*, 3> crossoverParameters {};
 
         JUCE_DECLARE_NON_COPYABLE (Context)

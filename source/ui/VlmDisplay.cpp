@@ -57,15 +57,15 @@ namespace vlm::ui
             return 20.0 * std::pow (1000.0, (double) column / 138.0 + (double) step / 138.0);
         }
 
-        int bandOfColumn (int column, const std::array<float, 3>& splitX)
+        int bandOfColumn (int column, const std::array<float, numCrossovers>& splitX)
         {
             const auto centre = barLeft + barPitch * (float) column + barWidth / 2.0f;
 
-            for (int k = 0; k < 3; ++k)
+            for (int k = 0; k < numCrossovers; ++k)
                 if (centre < splitX[(size_t) k])
                     return k;
 
-            return 3;
+            return numCrossovers;
         }
     }
 
@@ -144,10 +144,10 @@ namespace vlm::ui
         for (size_t i = 0; i < now.heights.size(); ++i)
             now.heights[i] = barHeight (spectrum[i]);
 
-        for (int k = 0; k < 3; ++k)
+        for (int k = 0; k < numCrossovers; ++k)
             now.crossovers[(size_t) k] = context.crossover (k);
 
-        for (int b = 0; b < 4; ++b)
+        for (int b = 0; b < numBands; ++b)
             now.audible[(size_t) b] = context.audible (b);
 
         now.dragIndex = dragIndex;
@@ -210,7 +210,7 @@ namespace vlm::ui
         const auto& line = layout::r_split0;
 
         // Highest first: where a handle overlaps a lower crossover's line, the handle wins.
-        for (int k = 2; k >= 0; --k)
+        for (int k = numCrossovers - 1; k >= 0; --k)
         {
             const auto x = xForFrequency (context.crossover (k));
             const juce::Rectangle<float> tab { x - handle.getWidth() / 2.0f - 2.0f, handle.getY() - 2.0f,
@@ -231,9 +231,15 @@ namespace vlm::ui
     {
         g.addTransform (juce::AffineTransform::translation (-layout::r_display.getPosition()));
 
-        const std::array<float, 3> splitX { xForFrequency (context.crossover (0)), xForFrequency (context.crossover (1)),
-                                            xForFrequency (context.crossover (2)) };
-        const std::array<bool, 4> lit { context.audible (0), context.audible (1), context.audible (2), context.audible (3) };
+        std::array<float, numCrossovers> splitX {};
+        std::array<bool, numBands> lit {};
+
+        for (int k = 0; k < numCrossovers; ++k)
+            splitX[(size_t) k] = xForFrequency (context.crossover (k));
+
+        for (int b = 0; b < numBands; ++b)
+            lit[(size_t) b] = context.audible (b);
+
         const auto colourOf = [&] (int band) { return lit[(size_t) band] ? layout::bandLit[(size_t) band]
                                                                           : layout::bandDim[(size_t) band]; };
         const auto floor = layout::r_spectrum.getBottom();
@@ -252,10 +258,12 @@ namespace vlm::ui
         // Region names, each only where it fits between its boundaries.
         const auto nameFont = Fonts::tracked (Fonts::make (Fonts::faces().medium, 16.41f), 0.069f);
         g.setFont (nameFont);
-        const std::array<float, 5> edges { layout::r_display.getX(), splitX[0], splitX[1], splitX[2],
-                                           layout::r_display.getRight() };
+        std::array<float, numBands + 1> edges {};
+        edges.front() = layout::r_display.getX();
+        edges.back() = layout::r_display.getRight();
+        std::copy (splitX.begin(), splitX.end(), edges.begin() + 1);
 
-        for (int b = 0; b < 4; ++b)
+        for (int b = 0; b < numBands; ++b)
         {
             const juce::String name (bandNames[(size_t) b]);
             const juce::Rectangle<float> area { edges[(size_t) b] + 6.0f, 125.0f,
@@ -272,7 +280,7 @@ namespace vlm::ui
         const auto& line = layout::r_split0;
         const auto valueFont = Fonts::tracked (Fonts::make (Fonts::faces().medium, 13.67f), 0.02f);
 
-        for (int k = 0; k < 3; ++k)
+        for (int k = 0; k < numCrossovers; ++k)
         {
             const auto x = splitX[(size_t) k];
             const auto active = k == dragIndex || k == hoverIndex;

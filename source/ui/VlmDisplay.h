@@ -95,8 +95,8 @@ namespace vlm::ui
         struct Shown
         {
             SpectrumBars heights {};
-            std::array<float, 3> crossovers {};
-            std::array<bool, 4> audible {};
+            std::array<float, numCrossovers> crossovers {};
+            std::array<bool, numBands> audible {};
             int dragIndex = -1, hoverIndex = -1;
         };
 

@@ -64,93 +64,11 @@ namespace vlm::ui::layout
     inline const Rect r_value0_width   { 124, 684, 88, 24 };
     inline const Rect r_value0_mix     { 212, 684, 88, 24 };
 
-    // Bands 1 to 3: the same areas one bay pitch further right each.
-    // Band 1
-    inline const Rect r_bay1           = inBand (r_bay0, 1);
-    inline const Rect r_bandname1      = inBand (r_bandname0, 1);
-    inline const Rect r_type1_prev     = inBand (r_type0_prev, 1);
-    inline const Rect r_type1          = inBand (r_type0, 1);
-    inline const Rect r_type1_next     = inBand (r_type0_next, 1);
-    inline const Rect r_on1            = inBand (r_on0, 1);
-    inline const Rect r_on1_led        = inBand (r_on0_led, 1);
-    inline const Rect r_solo1          = inBand (r_solo0, 1);
-    inline const Rect r_label1_pre     = inBand (r_label0_pre, 1);
-    inline const Rect r_label1_size    = inBand (r_label0_size, 1);
-    inline const Rect r_label1_decay   = inBand (r_label0_decay, 1);
-    inline const Rect r_label1_damp    = inBand (r_label0_damp, 1);
-    inline const Rect r_label1_width   = inBand (r_label0_width, 1);
-    inline const Rect r_label1_mix     = inBand (r_label0_mix, 1);
-    inline const Rect r_knob1_pre      = inBand (r_knob0_pre, 1);
-    inline const Rect r_knob1_size     = inBand (r_knob0_size, 1);
-    inline const Rect r_knob1_decay    = inBand (r_knob0_decay, 1);
-    inline const Rect r_knob1_damp     = inBand (r_knob0_damp, 1);
-    inline const Rect r_knob1_width    = inBand (r_knob0_width, 1);
-    inline const Rect r_knob1_mix      = inBand (r_knob0_mix, 1);
-    inline const Rect r_value1_pre     = inBand (r_value0_pre, 1);
-    inline const Rect r_value1_size    = inBand (r_value0_size, 1);
-    inline const Rect r_value1_decay   = inBand (r_value0_decay, 1);
-    inline const Rect r_value1_damp    = inBand (r_value0_damp, 1);
-    inline const Rect r_value1_width   = inBand (r_value0_width, 1);
-    inline const Rect r_value1_mix     = inBand (r_value0_mix, 1);
-    // Band 2
-    inline const Rect r_bay2           = inBand (r_bay0, 2);
-    inline const Rect r_bandname2      = inBand (r_bandname0, 2);
-    inline const Rect r_type2_prev     = inBand (r_type0_prev, 2);
-    inline const Rect r_type2          = inBand (r_type0, 2);
-    inline const Rect r_type2_next     = inBand (r_type0_next, 2);
-    inline const Rect r_on2            = inBand (r_on0, 2);
-    inline const Rect r_on2_led        = inBand (r_on0_led, 2);
-    inline const Rect r_solo2          = inBand (r_solo0, 2);
-    inline const Rect r_label2_pre     = inBand (r_label0_pre, 2);
-    inline const Rect r_label2_size    = inBand (r_label0_size, 2);
-    inline const Rect r_label2_decay   = inBand (r_label0_decay, 2);
-    inline const Rect r_label2_damp    = inBand (r_label0_damp, 2);
-    inline const Rect r_label2_width   = inBand (r_label0_width, 2);
-    inline const Rect r_label2_mix     = inBand (r_label0_mix, 2);
-    inline const Rect r_knob2_pre      = inBand (r_knob0_pre, 2);
-    inline const Rect r_knob2_size     = inBand (r_knob0_size, 2);
-    inline const Rect r_knob2_decay    = inBand (r_knob0_decay, 2);
-    inline const Rect r_knob2_damp     = inBand (r_knob0_damp, 2);
-    inline const Rect r_knob2_width    = inBand (r_knob0_width, 2);
-    inline const Rect r_knob2_mix      = inBand (r_knob0_mix, 2);
-    inline const Rect r_value2_pre     = inBand (r_value0_pre, 2);
-    inline const Rect r_value2_size    = inBand (r_value0_size, 2);
-    inline const Rect r_value2_decay   = inBand (r_value0_decay, 2);
-    inline const Rect r_value2_damp    = inBand (r_value0_damp, 2);
-    inline const Rect r_value2_width   = inBand (r_value0_width, 2);
-    inline const Rect r_value2_mix     = inBand (r_value0_mix, 2);
-    // Band 3
-    inline const Rect r_bay3           = inBand (r_bay0, 3);
-    inline const Rect r_bandname3      = inBand (r_bandname0, 3);
-    inline const Rect r_type3_prev     = inBand (r_type0_prev, 3);
-    inline const Rect r_type3          = inBand (r_type0, 3);
-    inline const Rect r_type3_next     = inBand (r_type0_next, 3);
-    inline const Rect r_on3            = inBand (r_on0, 3);
-    inline const Rect r_on3_led        = inBand (r_on0_led, 3);
-    inline const Rect r_solo3          = inBand (r_solo0, 3);
-    inline const Rect r_label3_pre     = inBand (r_label0_pre, 3);
-    inline const Rect r_label3_size    = inBand (r_label0_size, 3);
-    inline const Rect r_label3_decay   = inBand (r_label0_decay, 3);
-    inline const Rect r_label3_damp    = inBand (r_label0_damp, 3);
-    inline const Rect r_label3_width   = inBand (r_label0_width, 3);
-    inline const Rect r_label3_mix     = inBand (r_label0_mix, 3);
-    inline const Rect r_knob3_pre      = inBand (r_knob0_pre, 3);
-    inline const Rect r_knob3_size     = inBand (r_knob0_size, 3);
-    inline const Rect r_knob3_decay    = inBand (r_knob0_decay, 3);
-    inline const Rect r_knob3_damp     = inBand (r_knob0_damp, 3);
-    inline const Rect r_knob3_width    = inBand (r_knob0_width, 3);
-    inline const Rect r_knob3_mix      = inBand (r_knob0_mix, 3);
-    inline const Rect r_value3_pre     = inBand (r_value0_pre, 3);
-    inline const Rect r_value3_size    = inBand (r_value0_size, 3);
-    inline const Rect r_value3_decay   = inBand (r_value0_decay, 3);
-    inline const Rect r_value3_damp    = inBand (r_value0_damp, 3);
-    inline const Rect r_value3_width   = inBand (r_value0_width, 3);
-    inline const Rect r_value3_mix     = inBand (r_value0_mix, 3);
+    // Bands 1 to 3 have the same areas one bay pitch further right each: see inBand().
 
     //==============================================================================================
     // Areas: the rest of the surface
 
-    inline const Rect r_window         { 0, 0, 1200, 880 };
     inline const Rect r_title          { 40, 40, 260, 34 };
     inline const Rect r_preset_prev    { 306, 32, 44, 50 };
     inline const Rect r_preset_name    { 354, 32, 260, 50 };
@@ -159,32 +77,14 @@ namespace vlm::ui::layout
     inline const Rect r_load           { 768, 26, 76, 62 };
     inline const Rect r_menu           { 852, 26, 76, 62 };
     inline const Rect r_size75         { 944, 30, 52, 40 };
-    inline const Rect r_size100        { 1000, 30, 52, 40 };
-    inline const Rect r_size125        { 1056, 30, 52, 40 };
-    inline const Rect r_size150        { 1112, 30, 52, 40 };
     inline const Rect r_size75_led     { 956, 76, 28, 3.5f };
-    inline const Rect r_size100_led    { 1012, 76, 28, 3.5f };
-    inline const Rect r_size125_led    { 1068, 76, 28, 3.5f };
-    inline const Rect r_size150_led    { 1124, 76, 28, 3.5f };
     inline const Rect r_display        { 36, 120, 1128, 180 };
     inline const Rect r_spectrum       { 44, 140, 1112, 124 };
 
     // The display's areas with the crossovers at 200 Hz, 1 kHz and 5 kHz; the display recomputes
     // them from the live frequencies.
-    inline const Rect r_region0        { 36, 120, 376, 180 };
-    inline const Rect r_region1        { 412, 120, 262.8f, 180 };
-    inline const Rect r_region2        { 674.8f, 120, 262.8f, 180 };
-    inline const Rect r_region3        { 937.6f, 120, 226.4f, 180 };
-    inline const Rect r_region0_label  { 42, 125, 364, 22 };
-    inline const Rect r_region1_label  { 418, 125, 250.8f, 22 };
-    inline const Rect r_region2_label  { 680.8f, 125, 250.8f, 22 };
-    inline const Rect r_region3_label  { 943.6f, 125, 214.4f, 22 };
     inline const Rect r_split0         { 402, 126, 20, 148 };
-    inline const Rect r_split1         { 664.8f, 126, 20, 148 };
-    inline const Rect r_split2         { 927.6f, 126, 20, 148 };
     inline const Rect r_handle0        { 370, 270, 84, 24 };
-    inline const Rect r_handle1        { 632.8f, 270, 84, 24 };
-    inline const Rect r_handle2        { 895.6f, 270, 84, 24 };
 
     inline const Rect r_label_input    { 36, 730, 90, 24 };
     inline const Rect r_slot_input     { 138, 732, 348, 20 };
@@ -192,12 +92,10 @@ namespace vlm::ui::layout
     inline const Rect r_value_input    { 502, 729, 86, 26 };
     inline const Rect r_label_output   { 612, 730, 90, 24 };
     inline const Rect r_slot_output    { 714, 732, 348, 20 };
-    inline const Rect r_rider_output   { 879, 724, 18, 36 };
     inline const Rect r_value_output   { 1078, 729, 86, 26 };
     inline const Rect r_wordmark       { 36, 792, 184, 62 };
     inline const Rect r_hint           { 244, 796, 712, 54 };
     inline const Rect r_version        { 980, 792, 184, 62 };
-    inline const Rect r_menu_panel     { 460, 290, 280, 300 };
 
     //==============================================================================================
     // Image placements, in skin order. Each is cut to its own image, so they do not follow the

@@ -91,7 +91,7 @@ namespace vlm::ui
                                 typePrevPlaces[i], typeNextPlaces[i], ledReverbPlaces[i] })
                 area = area.getUnion (place);
 
-            for (int cell = 0; cell < 6; ++cell)
+            for (int cell = 0; cell < numCells; ++cell)
                 area = area.getUnion (knobPicture (band, cell)).getUnion (textInk (labelArea (band, cell), labelHeight));
 
             for (auto text : { layout::inBand (layout::r_bandname0, band), layout::inBand (layout::r_type0, band),
@@ -193,7 +193,7 @@ namespace vlm::ui
                 layout::p_presetNext);
         addHit (programNameHit, "PROGRAM  -  click for the whole bank", [this] { if (onProgramList) onProgramList(); });
 
-        for (int k = 0; k < 4; ++k)
+        for (int k = 0; k < (int) sizes.size(); ++k)
         {
             const auto percent = sizes[(size_t) k];
             addHit (sizeKeys[(size_t) k], "WINDOW SIZE  -  " + juce::String (percent) + " %",
@@ -202,7 +202,7 @@ namespace vlm::ui
                 .setTitle ("WINDOW SIZE " + juce::String (percent) + " %");
         }
 
-        for (int b = 0; b < 4; ++b)
+        for (int b = 0; b < numBands; ++b)
         {
             const auto name = juce::String (bandNames[(size_t) b]);
             const auto i = (size_t) b;
@@ -226,9 +226,9 @@ namespace vlm::ui
             addHit (typeNextKeys[i], "ALGORITHM  -  the next one", [this, b] { stepAlgorithm (b, +1); }, typeNextPlaces[i])
                 .setTitle (name + " NEXT ALGORITHM");
 
-            for (int cell = 0; cell < 6; ++cell)
+            for (int cell = 0; cell < numCells; ++cell)
             {
-                const auto k = (size_t) (6 * b + cell);
+                const auto k = (size_t) (numCells * b + cell);
                 knobs[k] = std::make_unique<Knob> (context, b, cell);
                 knobs[k]->hintSink = [this] (const juce::String& t) { setHint (t); };
                 knobs[k]->onChange = [this] { repaintChanges(); };
@@ -279,9 +279,9 @@ namespace vlm::ui
         if (choice == nullptr)
             return;
 
-        const auto next = (choice->getIndex() + delta + 9) % 9;
+        const auto next = (choice->getIndex() + delta + numAlgorithms) % numAlgorithms;
         choice->beginChangeGesture();
-        choice->setValueNotifyingHost ((float) next * 0.125f);
+        choice->setValueNotifyingHost (choice->convertTo0to1 ((float) next));
         choice->endChangeGesture();
         repaintChanges();
     }
@@ -298,7 +298,7 @@ namespace vlm::ui
         if (menuLookAndFeel != nullptr)
             menu.setLookAndFeel (menuLookAndFeel);
 
-        for (int i = 0; i < 9; ++i)
+        for (int i = 0; i < numAlgorithms; ++i)
             menu.addItem (i + 1, juce::String (typeNames[(size_t) i]).toUpperCase(), true, i == choice->getIndex());
 
         auto options = juce::PopupMenu::Options()
@@ -313,7 +313,7 @@ namespace vlm::ui
                 return;
 
             choice->beginChangeGesture();
-            choice->setValueNotifyingHost ((float) (result - 1) * 0.125f);
+            choice->setValueNotifyingHost (choice->convertTo0to1 ((float) (result - 1)));
             choice->endChangeGesture();
             safe->repaintChanges();
         });
@@ -346,7 +346,7 @@ namespace vlm::ui
 
         now.gains = { normalisedValue (inputSlider->target(), 0.5f), normalisedValue (outputSlider->target(), 0.5f) };
 
-        for (int b = 0; b < 4; ++b)
+        for (int b = 0; b < numBands; ++b)
         {
             const auto i = (size_t) b;
             now.types[i] = context.typeOf (b);
@@ -374,7 +374,7 @@ namespace vlm::ui
     {
         auto now = readShown();
 
-        for (int b = 0; b < 4; ++b)
+        for (int b = 0; b < numBands; ++b)
         {
             const auto i = (size_t) b;
 
@@ -385,8 +385,8 @@ namespace vlm::ui
                 continue;
             }
 
-            for (int cell = 0; cell < 6; ++cell)
-                if (now.knobs[i * 6 + (size_t) cell] != shown.knobs[i * 6 + (size_t) cell])
+            for (int cell = 0; cell < numCells; ++cell)
+                if (now.knobs[i * (size_t) numCells + (size_t) cell] != shown.knobs[i * (size_t) numCells + (size_t) cell])
                     repaintCanvas (knobPicture (b, cell));
         }
 
@@ -424,10 +424,10 @@ namespace vlm::ui
         programNext->setBounds (enclosing (layout::r_preset_next));
         programNameHit->setBounds (enclosing (layout::r_preset_name));
 
-        for (int k = 0; k < 4; ++k)
+        for (int k = 0; k < (int) sizes.size(); ++k)
             sizeKeys[(size_t) k]->setBounds (enclosing (sizeKeyRect (k)));
 
-        for (int b = 0; b < 4; ++b)
+        for (int b = 0; b < numBands; ++b)
         {
             const auto i = (size_t) b;
             reverbKeys[i]->setBounds (enclosing (layout::inBand (layout::r_on0, b)));
@@ -436,9 +436,9 @@ namespace vlm::ui
             typeBackKeys[i]->setBounds (enclosing (layout::inBand (layout::r_type0_prev, b)));
             typeNextKeys[i]->setBounds (enclosing (layout::inBand (layout::r_type0_next, b)));
 
-            for (int cell = 0; cell < 6; ++cell)
+            for (int cell = 0; cell < numCells; ++cell)
             {
-                const auto k = (size_t) (6 * b + cell);
+                const auto k = (size_t) (numCells * b + cell);
                 knobs[k]->setBounds (enclosing (layout::inBand (knobRects[(size_t) cell], b).reduced (8.0f)));
                 valueHits[k]->setBounds (enclosing (layout::inBand (valueRects[(size_t) cell], b)));
             }
@@ -477,7 +477,7 @@ namespace vlm::ui
         drawIf (g, programBack->pressed, skin.presetPrev, layout::p_presetPrev);
         drawIf (g, programNext->pressed, skin.presetNext, layout::p_presetNext);
 
-        for (size_t k = 0; k < 4; ++k)
+        for (size_t k = 0; k < sizes.size(); ++k)
         {
             if (sizeKeys[k]->pressed)
                 drawImage (g, skin.sizeDown[k], sizeDownPlaces[k]);
@@ -498,14 +498,14 @@ namespace vlm::ui
         text ("MENU", layout::r_menu, keyCaption, 0.029f, legend, centred);
         text (programText(), layout::r_preset_name, programHeight, 0.01f, layout::lcdMain, centred);
 
-        for (int k = 0; k < 4; ++k)
+        for (int k = 0; k < (int) sizes.size(); ++k)
         {
             const auto percent = sizes[(size_t) k];
             text (juce::String (percent), sizeKeyRect (k), sizeCaption, 0.02f,
                   percent == sizePercent ? legend : legend.withAlpha ((juce::uint8) 0x73), centred);
         }
 
-        for (int b = 0; b < 4; ++b)
+        for (int b = 0; b < numBands; ++b)
             if (meets (g, bandPicture (b)))
                 paintBand (g, b);
 
@@ -549,12 +549,12 @@ namespace vlm::ui
         // Pointers: the band's pointer image centred on each knob, turned through 270 degrees.
         const auto& pointer = audible ? skin.pointerOn[i] : skin.pointerDim[i];
 
-        for (int cell = 0; cell < 6; ++cell)
+        for (int cell = 0; cell < numCells; ++cell)
         {
             if (! pointer.isValid() || pointer.getWidth() <= 0 || pointer.getHeight() <= 0 || ! meets (g, pointerReach (b, cell)))
                 continue;
 
-            const auto v = normalisedValue (knobs[i * 6 + (size_t) cell]->target(), 0.0f);
+            const auto v = normalisedValue (knobs[i * (size_t) numCells + (size_t) cell]->target(), 0.0f);
             const auto area = pointerPlace (b, cell);
             const auto turn = juce::degreesToRadians (v * 270.0f - 135.0f);
 
@@ -580,7 +580,7 @@ namespace vlm::ui
         drawTriangle (g, layout::inBand (layout::r_type0_prev, b), 1.0f);
         drawTriangle (g, layout::inBand (layout::r_type0_next, b), -1.0f);
 
-        for (int cell = 0; cell < 6; ++cell)
+        for (int cell = 0; cell < numCells; ++cell)
         {
             const auto& info = cells[(size_t) cell];
             text (info.label, labelArea (b, cell), labelHeight, 0.039f, colour);
@@ -612,10 +612,10 @@ namespace vlm::ui
     {
         const auto& skin = Skin::get();
 
-        for (size_t b = 0; b < 4; ++b)
+        for (size_t b = 0; b < (size_t) numBands; ++b)
             drawIf (g, context.bandEnabled ((int) b), skin.ledReverb[b], ledReverbPlaces[b]);
 
-        for (int k = 0; k < 4; ++k)
+        for (int k = 0; k < (int) sizes.size(); ++k)
             drawIf (g, sizePercent == sizes[(size_t) k], skin.ledSize, layout::p_ledSize.translated (layout::sizeKeyPitch * (float) k, 0.0f));
     }
 }

@@ -51,6 +51,9 @@ namespace vlm::ui
         static void drawText (juce::Graphics&, const juce::String& text, juce::Rectangle<float> area, float height,
                               float tracking, juce::Colour, juce::Justification, bool regular = false);
 
+        /** The window sizes the size keys choose, in percent. */
+        static constexpr std::array<int, 4> sizes { 75, 100, 125, 150 };
+
         std::function<void()> onSave, onLoad, onMenu, onProgramList;
         std::function<void (int)> onProgramStep;
         std::function<void (int)> onWindowSize;
@@ -58,10 +61,10 @@ namespace vlm::ui
         Context& context;
         Display display;
 
-        std::array<std::unique_ptr<Knob>, 24> knobs;
-        std::array<std::unique_ptr<Hit>, 24> valueHits;
-        std::array<std::unique_ptr<Hit>, 4> reverbKeys, soloKeys, typeNameKeys, typeBackKeys, typeNextKeys;
-        std::array<std::unique_ptr<Hit>, 4> sizeKeys;
+        std::array<std::unique_ptr<Knob>, numBands * numCells> knobs;
+        std::array<std::unique_ptr<Hit>, numBands * numCells> valueHits;
+        std::array<std::unique_ptr<Hit>, numBands> reverbKeys, soloKeys, typeNameKeys, typeBackKeys, typeNextKeys;
+        std::array<std::unique_ptr<Hit>, sizes.size()> sizeKeys;
         std::unique_ptr<Hit> saveKey, loadKey, menuKey, programBack, programNext, programNameHit;
         std::unique_ptr<Slot> inputSlider, outputSlider;
         std::unique_ptr<Hit> inputValue, outputValue;
@@ -72,16 +75,15 @@ namespace vlm::ui
         int sizePercent = 100;
         juce::LookAndFeel* menuLookAndFeel = nullptr;
 
-        static constexpr std::array<int, 4> sizes { 75, 100, 125, 150 };
 
     private:
         /** Everything the picture depends on besides the layout. */
         struct Shown
         {
-            std::array<float, 24> knobs {};
+            std::array<float, numBands * numCells> knobs {};
             std::array<float, 2> gains {};
-            std::array<int, 4> types {};
-            std::array<bool, 4> enabled {}, soloed {}, audible {};
+            std::array<int, numBands> types {};
+            std::array<bool, numBands> enabled {}, soloed {}, audible {};
             std::vector<bool> pressed;
             juce::String program, hint;
         };

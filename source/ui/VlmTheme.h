@@ -4,8 +4,7 @@
 
 namespace vlm::ui
 {
-    /** The editor's own look-and-feel type; it draws exactly as the overlay kit does. */
-    class VlmLookAndFeel : public orvanta::context::LookAndFeel
-    {
-    };
+    /** The editor's look-and-feel: the overlay kit's, so menus, fields and buttons on the surface
+        are drawn as in the overlays. */
+    using VlmLookAndFeel = orvanta::context::LookAndFeel;
 }

@@ -1135,7 +1135,7 @@ namespace skinart
         text ("-4.1 dB", L::r_value_input.withTrimmedLeft (6.0f), 16.41f, 0.02f, L::lcdMain, juce::Justification::centredLeft);
         text ("+2.3 dB", L::r_value_output.withTrimmedLeft (6.0f), 16.41f, 0.02f, L::lcdMain, juce::Justification::centredLeft);
         text ("VELMORA  -  four bands, four rooms", L::r_hint.reduced (16.0f, 0), 17.77f, 0.01f, L::lcdMain, juce::Justification::centred, true);
-        text ("VER. 1.9.4", L::r_version, 16.41f, 0.039f, L::legendMain);
+        text ("VER. " VELMORA_VERSION, L::r_version, 16.41f, 0.039f, L::legendMain);
 
         for (int b : { 0, 1, 3 })
             put ("ledReverb" + juce::String (b), (std::array<Rect, 4> { L::p_ledReverb0, L::p_ledReverb1, L::p_ledReverb2, L::p_ledReverb3 })[(size_t) b]);

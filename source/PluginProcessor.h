@@ -15,7 +15,6 @@
 class ReverbPluginAudioProcessor : public juce::AudioProcessor
 {
 public:
-    static constexpr int numParameters = 41;
     static constexpr int analyserBlockSize = 2048;
     static constexpr int numBands = CrossoverNetwork::numBands;
 

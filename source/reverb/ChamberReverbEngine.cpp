@@ -33,7 +33,7 @@ void ChamberReverbEngine::prepare (const juce::dsp::ProcessSpec& spec)
 {
     const auto sampleRate = spec.sampleRate;
     network.prepare (sampleRate);
-    early.prepare (sampleRate, (int) spec.maximumBlockSize);
+    early.prepare (sampleRate);
     presence.prepare (sampleRate, 1100.0f, 0.65f, 1.0f);
 
     dcBlocker.c = (float) std::exp (-juce::MathConstants<double>::twoPi * std::min (0.49 * sampleRate, dcCornerHz) / sampleRate);

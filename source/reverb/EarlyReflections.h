@@ -24,7 +24,7 @@ public:
 
     explicit EarlyReflections (const Design& d) : design (d) {}
 
-    void prepare (double sampleRate, int /*maximumBlockSize*/)
+    void prepare (double sampleRate)
     {
         const auto maxDelay = (int) std::floor (design.maxMs * sampleRate / 1000.0) + 8;
 

@@ -31,7 +31,7 @@ HallReverbEngine::HallReverbEngine() : NetworkReverbEngine (hallDesign), early (
 void HallReverbEngine::prepare (const juce::dsp::ProcessSpec& spec)
 {
     network.prepare (spec.sampleRate);
-    early.prepare (spec.sampleRate, (int) spec.maximumBlockSize);
+    early.prepare (spec.sampleRate);
     reset();
 }
 

@@ -103,7 +103,7 @@ void PlateReverbEngine::reset()
         tank.delay.clear();
         tank.current = 0.0f;
         tank.damped = 0.0f;
-        tank.dcIn = tank.dcOut = 0.0;
+        tank.dcOut = 0.0;
     }
 
     for (auto& allpass : outputAllpasses)

@@ -41,7 +41,7 @@ private:
         float readModulationSamples = 0.0f, allpassSeconds = 0.0f;
         float current = 0.0f;            // 0 until the first sample after a reset
         float damped = 0.0f;
-        double dcIn = 0.0, dcOut = 0.0;
+        double dcOut = 0.0;
     };
 
     void updateGains();

@@ -16,10 +16,6 @@ ReverbEngineSlot::ReverbEngineSlot (EngineMaker maker)
 
 void ReverbEngineSlot::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    for (auto& engine : engines)
-        if (engine != nullptr)
-            engine->reset();
-
     for (int type = 0; type < numEngines; ++type)
     {
         engines[(size_t) type] = makeEngine ((ReverbType) type);

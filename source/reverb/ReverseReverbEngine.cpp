@@ -28,23 +28,14 @@ void ReverseReverbEngine::prepare (const juce::dsp::ProcessSpec& spec)
     sampleRate = spec.sampleRate;
     maxLength = (int) std::floor (0.9 * sampleRate) + 8;
 
-    prepareChannel (channels[0], 0);
-    prepareChannel (channels[1], maxLength / 2);
+    // reset() clears the windows and places the channels' positions.
+    for (auto& channel : channels)
+        for (auto& buffer : channel.buffers)
+            buffer.setSize (1, maxLength);
 
     nextWindowLength = juce::jlimit (1, maxLength, (int) std::floor (600.0 * sampleRate / 1000.0));
     updateGain();
     reset();
-}
-
-void ReverseReverbEngine::prepareChannel (ReverseChannel& channel, int startPosition)
-{
-    for (auto& buffer : channel.buffers)
-    {
-        buffer.setSize (1, maxLength);
-        buffer.clear();
-    }
-
-    channel.position = startPosition;
 }
 
 void ReverseReverbEngine::reset()

@@ -31,7 +31,6 @@ public:
     const ReverseChannel& getChannel (int c) const { return channels[(size_t) c]; }
 
 private:
-    void prepareChannel (ReverseChannel& channel, int startPosition);
     float processChannelSample (ReverseChannel& channel, float input) noexcept;
     void updateGain();
 

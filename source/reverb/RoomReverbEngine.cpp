@@ -31,7 +31,7 @@ RoomReverbEngine::RoomReverbEngine() : NetworkReverbEngine (roomDesign), early (
 void RoomReverbEngine::prepare (const juce::dsp::ProcessSpec& spec)
 {
     network.prepare (spec.sampleRate);
-    early.prepare (spec.sampleRate, (int) spec.maximumBlockSize);
+    early.prepare (spec.sampleRate);
     reset();
 }
 

@@ -1,6 +1,7 @@
 #include "ReverbEngineSlot.h"
 
 #include "ReverbEngineFactory.h"
+#include "SmoothedRamp.h"
 
 namespace
 {
@@ -110,8 +111,7 @@ void ReverbEngineSlot::process (juce::dsp::AudioBlock<float>& block, float typeV
         std::copy_n (block.getChannelPointer ((size_t) c), n, scratchB.getWritePointer (c));
     }
 
-    for (int i = 0; i < n; ++i)
-        rampValues[(size_t) i] = crossfade.getNextValue();
+    fillRamp (crossfade, rampValues.data(), n);
 
     juce::dsp::AudioBlock<float> outgoingBlock (scratchA), incomingBlock (scratchB);
     engines[(size_t) activeIndex]->process (outgoingBlock);

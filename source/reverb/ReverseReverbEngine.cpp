@@ -1,5 +1,6 @@
 #include "ReverseReverbEngine.h"
 
+#include "Decay.h"
 #include "FiniteSample.h"
 
 namespace
@@ -62,7 +63,7 @@ void ReverseReverbEngine::setSize (float size)
 
 void ReverseReverbEngine::setDecay (float newDecaySeconds)
 {
-    decaySeconds = clampSetting (newDecaySeconds, 0.05f, 10.0f);
+    decaySeconds = clampDecay (newDecaySeconds);
     updateGain();
 }
 
@@ -73,8 +74,8 @@ void ReverseReverbEngine::setDamping (float damping)
 
 void ReverseReverbEngine::updateGain()
 {
-    const auto loss = std::pow (10.0, -3.0 * nextWindowLength / (std::max (0.01, (double) decaySeconds) * sampleRate));
-    g = std::min ((float) loss, maxFeedback);
+    // One pass is one window.
+    g = std::min (gainForT60 ((double) nextWindowLength, decaySeconds, sampleRate), maxFeedback);
 }
 
 float ReverseReverbEngine::processChannelSample (ReverseChannel& channel, float input) noexcept

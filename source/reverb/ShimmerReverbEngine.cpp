@@ -1,5 +1,8 @@
 #include "ShimmerReverbEngine.h"
 
+#include "Decay.h"
+#include "Nyquist.h"
+
 namespace
 {
     const NetworkDesign<8> shimmerDesign {
@@ -16,9 +19,6 @@ namespace
     };
 
     constexpr float outputLevel = 0.35355338f;
-
-    /** A Butterworth corner below Nyquist: above it the bilinear design turns unstable. */
-    float belowNyquist (float hz, double sampleRate) { return std::min (hz, 0.49f * (float) sampleRate); }
 
     void prepareFilter (Biquad& filter, juce::dsp::IIR::Coefficients<float>::Ptr coefficients, double sampleRate)
     {
@@ -128,7 +128,7 @@ void ShimmerReverbEngine::setSize (float size)
 
 void ShimmerReverbEngine::setDecay (float newDecaySeconds)
 {
-    decaySeconds = clampSetting (newDecaySeconds, 0.05f, 10.0f);
+    decaySeconds = clampDecay (newDecaySeconds);
     updateLineGains();
     amount = 0.12f + 0.24f * std::sqrt ((decaySeconds - 0.05f) / 9.95f);
     updateReturnCorner();
@@ -143,10 +143,8 @@ void ShimmerReverbEngine::setDamping (float newDamping)
 
 void ShimmerReverbEngine::updateLineGains()
 {
-    const auto time = std::max (0.01, (double) decaySeconds) * sampleRate;
-
     for (size_t j = 0; j < lanes::width; ++j)
-        lineGains[j] = (float) std::pow (10.0, -3.0 * network.getTargetDelay ((int) j) / time);
+        lineGains[j] = gainForT60 ((double) network.getTargetDelay ((int) j), decaySeconds, sampleRate);
 }
 
 void ShimmerReverbEngine::updateReturnCorner()

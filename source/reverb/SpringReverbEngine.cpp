@@ -1,6 +1,7 @@
 #include "SpringReverbEngine.h"
 
 #include "Damping.h"
+#include "Decay.h"
 #include "FiniteSample.h"
 
 namespace
@@ -8,7 +9,6 @@ namespace
     constexpr float dispersionDelaysMsL[5] { 2.1f, 3.3f, 4.7f, 6.1f, 7.9f };
     constexpr float dispersionDelaysMsR[5] { 2.5f, 3.7f, 5.3f, 6.7f, 8.5f };
     constexpr float sizeLow = 0.7f, sizeHigh = 1.25f;
-    constexpr float twoPi = juce::MathConstants<float>::twoPi;
     constexpr float wobbleSamples = 1.5f;
 }
 
@@ -44,8 +44,7 @@ void SpringReverbEngine::prepareLoop (SpringLoop& loop, const juce::dsp::Process
     loop.line.setMaximumDelayInSamples ((int) std::floor (sizeHigh * loop.nominalLength) + 8);
     loop.line.prepare (mono);
     loop.line.setDelay (loop.length);
-    loop.phase = startPhase;
-    loop.phaseStep = (float) (twoPi * rateHz / spec.sampleRate);
+    loop.wobble.prepare (rateHz, spec.sampleRate, startPhase);
     loop.lowState = loop.bandState = loop.dampState = 0.0f;
 }
 
@@ -73,7 +72,7 @@ void SpringReverbEngine::setSize (float newSize)
 
 void SpringReverbEngine::setDecay (float newDecaySeconds)
 {
-    decaySeconds = clampSetting (newDecaySeconds, 0.05f, 10.0f);
+    decaySeconds = clampDecay (newDecaySeconds);
     updateGains();
 }
 
@@ -84,23 +83,15 @@ void SpringReverbEngine::setDamping (float damping)
 
 void SpringReverbEngine::updateGains()
 {
-    const auto time = std::max (0.01, (double) decaySeconds) * sampleRate;
-    gainL = (float) std::pow (10.0, -3.0 * left.length / time);
-    gainR = (float) std::pow (10.0, -3.0 * right.length / time);
-}
-
-void SpringReverbEngine::movePhase (SpringLoop& loop) noexcept
-{
-    loop.phase += loop.phaseStep;
-    if (loop.phase > twoPi)
-        loop.phase -= twoPi;
+    gainL = gainForT60 ((double) left.length, decaySeconds, sampleRate);
+    gainR = gainForT60 ((double) right.length, decaySeconds, sampleRate);
 }
 
 void SpringReverbEngine::moveWobble (SpringLoop& loop) noexcept
 {
-    movePhase (loop);
+    loop.wobble.move();
     loop.line.setDelay (juce::jlimit (1.0f, (float) loop.line.getMaximumDelayInSamples(),
-                                      loop.length + wobbleSamples * std::sin (loop.phase)));
+                                      loop.length + wobbleSamples * loop.wobble.sine()));
 }
 
 void SpringReverbEngine::skipSilence (int numSamples) noexcept
@@ -109,7 +100,7 @@ void SpringReverbEngine::skipSilence (int numSamples) noexcept
     for (auto* loop : { &left, &right })
     {
         for (int i = 1; i < numSamples; ++i)
-            movePhase (*loop);
+            loop->wobble.move();
 
         if (numSamples > 0)
             moveWobble (*loop);

@@ -2,6 +2,7 @@
 
 #include "DiffuserAllpass.h"
 #include "IReverbEngine.h"
+#include "Oscillators.h"
 
 /** Two springs, one per channel: five dispersion all-passes (the chirped, dripping onset) and a
     recirculating delay whose feedback is band-limited, damped, softly saturated and slowly
@@ -25,7 +26,7 @@ public:
         LinearDelayLine line;
         float lowState = 0.0f, bandState = 0.0f, dampState = 0.0f;
         float nominalLength = 0.0f, length = 0.0f;
-        float phase = 0.0f, phaseStep = 0.0f;
+        PhaseOscillator wobble;
     };
 
     const SpringLoop& getLoop (int channel) const noexcept { return channel == 0 ? left : right; }
@@ -38,7 +39,6 @@ private:
     float processLoopSample (SpringLoop& loop, float input, float gain) noexcept;
 
     /** The wobble after one more sample: the line's delay for the next one. */
-    static void movePhase (SpringLoop& loop) noexcept;
     static void moveWobble (SpringLoop& loop) noexcept;
     void updateGains();
 

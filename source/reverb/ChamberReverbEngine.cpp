@@ -38,8 +38,8 @@ void ChamberReverbEngine::prepare (const juce::dsp::ProcessSpec& spec)
     early.prepare (sampleRate);
     presence.prepare (sampleRate, 1100.0f, 0.65f, 1.0f);
 
-    dcBlocker.c = (float) std::exp (-juce::MathConstants<double>::twoPi * belowNyquist (dcCornerHz, sampleRate) / sampleRate);
-    dcBlocker.gain = (1.0f + dcBlocker.c) / 2.0f;
+    dcBlocker.pole = (float) std::exp (-juce::MathConstants<double>::twoPi * belowNyquist (dcCornerHz, sampleRate) / sampleRate);
+    dcBlocker.gain = (1.0f + dcBlocker.pole) / 2.0f;
     reset();
 }
 

@@ -69,24 +69,24 @@ void ReverseReverbEngine::setDecay (float newDecaySeconds)
 
 void ReverseReverbEngine::setDamping (float damping)
 {
-    b = 0.85f * clampSetting (damping, 0.0f, 1.0f);
+    dampingBlend = 0.85f * clampSetting (damping, 0.0f, 1.0f);
 }
 
 void ReverseReverbEngine::updateGain()
 {
     // One pass is one window.
-    g = std::min (gainForT60 ((double) nextWindowLength, decaySeconds, sampleRate), maxFeedback);
+    feedbackGain = std::min (gainForT60 ((double) nextWindowLength, decaySeconds, sampleRate), maxFeedback);
 }
 
 float ReverseReverbEngine::processChannelSample (ReverseChannel& channel, float input) noexcept
 {
     const auto n = channel.windowLength;
 
-    channel.buffers[(size_t) channel.writeBuffer].setSample (0, channel.position, boundedInput (input) + g * channel.feedback);
+    channel.buffers[(size_t) channel.writeBuffer].setSample (0, channel.position, boundedInput (input) + feedbackGain * channel.feedback);
     const auto q = channel.buffers[(size_t) (1 - channel.writeBuffer)].getSample (0, std::max (0, n - 1 - channel.position));
     const auto out = q * fadeWeight (channel.position, n);
 
-    channel.feedback = (1.0f - b) * out + b * channel.feedback;
+    channel.feedback = (1.0f - dampingBlend) * out + dampingBlend * channel.feedback;
 
     if (++channel.position >= n)
     {

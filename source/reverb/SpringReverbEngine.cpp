@@ -15,8 +15,8 @@ namespace
 void SpringReverbEngine::prepare (const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = spec.sampleRate;
-    cLow = (float) (1.0 - std::exp (-1884.9557 / sampleRate));     // 300 Hz
-    cHigh = (float) (1.0 - std::exp (-23876.105 / sampleRate));    // 3800 Hz
+    lowCutCoefficient = (float) (1.0 - std::exp (-1884.9557 / sampleRate));     // 300 Hz
+    highCutCoefficient = (float) (1.0 - std::exp (-23876.105 / sampleRate));    // 3800 Hz
 
     prepareLoop (left, spec, dispersionDelaysMsL, 55.0f, 0.0f, 0.6f);
     prepareLoop (right, spec, dispersionDelaysMsR, 61.0f, 1.7f, 0.7f);
@@ -78,7 +78,7 @@ void SpringReverbEngine::setDecay (float newDecaySeconds)
 
 void SpringReverbEngine::setDamping (float damping)
 {
-    a = dampingCoefficient (damping, 8000.0f, 1200.0f, sampleRate);
+    dampingCoefficient = ::dampingCoefficient (damping, 8000.0f, 1200.0f, sampleRate);
 }
 
 void SpringReverbEngine::updateGains()
@@ -116,8 +116,9 @@ float SpringReverbEngine::processLoopSample (SpringLoop& loop, float input, floa
     const auto r = loop.line.popSample (0);
 
     // Band-limit the returning signal to 300 Hz .. 3.8 kHz, damp it, and saturate softly.
-    loop.lowState += (r - loop.lowState) * cLow;
-    loop.bandState += ((r - loop.lowState) - loop.bandState) * cHigh;
+    loop.lowState += (r - loop.lowState) * lowCutCoefficient;
+    loop.bandState += ((r - loop.lowState) - loop.bandState) * highCutCoefficient;
+    const auto a = dampingCoefficient;
     loop.dampState = (1.0f - a) * loop.bandState + a * loop.dampState;
     const auto y = std::tanh (1.2f * loop.dampState) * 0.8333333f;
 

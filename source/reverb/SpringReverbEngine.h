@@ -31,7 +31,7 @@ public:
 
     const SpringLoop& getLoop (int channel) const noexcept { return channel == 0 ? left : right; }
     float getGain (int channel) const noexcept             { return channel == 0 ? gainL : gainR; }
-    float getDampingCoefficient() const noexcept           { return a; }
+    float getDampingCoefficient() const noexcept           { return dampingCoefficient; }
 
 private:
     void prepareLoop (SpringLoop& loop, const juce::dsp::ProcessSpec& spec, const float* dispersionMs,
@@ -45,6 +45,7 @@ private:
     SpringLoop left, right;
     double sampleRate = 44100.0;
     float size = 0.5f, decaySeconds = 1.0f;
-    float gainL = 0.0f, gainR = 0.0f, a = 0.3f;
-    float cLow = 0.0f, cHigh = 0.0f;
+    float gainL = 0.0f, gainR = 0.0f;
+    float dampingCoefficient = 0.3f;   // y = a y + (1 - a) x
+    float lowCutCoefficient = 0.0f, highCutCoefficient = 0.0f;   // the feedback's 300 Hz and 3.8 kHz one-poles
 };

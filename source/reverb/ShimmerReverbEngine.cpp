@@ -28,14 +28,14 @@ namespace
 }
 
 //==============================================================================
-void ShimmerReverbEngine::PitchShifter::prepare (double sampleRate, float windowMs, double oscillatorHz, float oscillatorPhase)
+void ShimmerReverbEngine::PitchShifter::prepare (double shifterRate, float windowMs, double oscillatorHz, float oscillatorPhase)
 {
-    window = (float) (windowMs * sampleRate / 1000.0);
+    window = (float) (windowMs * shifterRate / 1000.0);
     rate = 1.0f;
     depth = 0.004f;
-    oscillator.prepare (oscillatorHz, sampleRate, oscillatorPhase);
+    oscillator.prepare (oscillatorHz, shifterRate, oscillatorPhase);
     line.setMaximumDelayInSamples ((int) std::floor (window) + 8);
-    line.prepare ({ sampleRate, 512, 1 });
+    line.prepare ({ shifterRate, 512, 1 });
     reset();
 }
 

@@ -27,7 +27,7 @@ public:
         write speed. */
     struct PitchShifter
     {
-        void prepare (double sampleRate, float windowMs, double oscillatorHz, float oscillatorPhase);
+        void prepare (double shifterRate, float windowMs, double oscillatorHz, float oscillatorPhase);
         void reset();
         float process (float v) noexcept;
 

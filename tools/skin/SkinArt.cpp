@@ -204,7 +204,7 @@ namespace skinart
 
         static Image makeGround()
         {
-            const int w = (int) (canvasW * pixelsPerUnit), h = (int) (canvasH * pixelsPerUnit);
+            constexpr int w = (int) (canvasW * pixelsPerUnit), h = (int) (canvasH * pixelsPerUnit);
             std::mt19937 rng (0x5eed);
             std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
 
@@ -213,7 +213,7 @@ namespace skinart
                 for (auto& x : *field)
                     x = uniform (rng);
 
-            const auto horizontalBlur = [w, h] (std::vector<float>& v, int radius)
+            const auto horizontalBlur = [] (std::vector<float>& v, int radius)
             {
                 std::vector<float> line ((size_t) w);
                 for (int y = 0; y < h; ++y)

@@ -267,8 +267,8 @@ TEST (PreDelayLine, GivesWhatAPushedAndPoppedJuceDelayLineGives)
             }
         }
 
-        juce::dsp::AudioBlock<float> block (buffer);
-        line.process (block, resting, gliding ? delays.data() : nullptr);
+        juce::dsp::AudioBlock<float> view (buffer);
+        line.process (view, resting, gliding ? delays.data() : nullptr);
 
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < n; ++i)

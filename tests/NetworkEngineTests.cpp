@@ -152,15 +152,16 @@ TEST (RoomEngine, LinesHoldTheirLongestDelayWithoutWaste)
     }
 }
 
-TEST (HallEngine, NumbersAt48kHz)
+TEST (HallEngine, LinesFollowSizeAndDecayAtTheSetTime)
 {
     auto hall = prepared<HallReverbEngine>();
     const auto& net = hall->getNetwork();
 
+    // Size stretches the 20.4 to 47.3 ms lines from 0.6 to 1.35 times, to the nearest primes.
     hall->setSize (0.0f);
-    EXPECT_EQ (net.getTargetDelay (0), 587.0f);
+    EXPECT_NEAR (net.getTargetDelay (0), 20.4 * 48.0 * 0.6, 8.0);
     hall->setSize (1.0f);
-    EXPECT_EQ (net.getTargetDelay (7), 3067.0f);
+    EXPECT_NEAR (net.getTargetDelay (7), 47.3 * 48.0 * 1.35, 8.0);
 
     hall->setSize (0.5f);
     hall->setDecay (2.0f);

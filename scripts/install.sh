@@ -7,7 +7,9 @@ build="${VELMORA_BUILD_DIR:-$root/build}"
 artefacts="$build/Velmora_artefacts/Release"
 
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh"
+# Only what is installed and what renders the demo: the tests and the benchmark are the test
+# command's business.
+"$root/scripts/build.sh" Velmora_VST3 Velmora_LV2 Velmora_Standalone velmora-render
 
 mkdir -p "$HOME/.vst3" "$HOME/.lv2"
 rm -rf "$HOME/.vst3/Velmora.vst3" "$HOME/.lv2/Velmora.lv2"

@@ -1,6 +1,6 @@
 #include "BandChannel.h"
 
-#include "Parameters.h"
+#include "SmoothedRamp.h"
 
 namespace
 {
@@ -32,36 +32,22 @@ namespace
     }
 }
 
-void BandChannel::bindParameters (juce::AudioProcessorValueTreeState& tree, int band)
-{
-    auto raw = [&] (const char* suffix) { return tree.getRawParameterValue (ParamIDs::band (band, suffix)); };
-
-    enabledParam = raw (ParamIDs::enabled);
-    reverbTypeParam = raw (ParamIDs::reverbType);
-    preDelayParam = raw (ParamIDs::preDelayMs);
-    sizeParam = raw (ParamIDs::size);
-    decayParam = raw (ParamIDs::decay);
-    dampingParam = raw (ParamIDs::damping);
-    widthParam = raw (ParamIDs::width);
-    dryWetParam = raw (ParamIDs::dryWet);
-}
-
-void BandChannel::prepare (const juce::dsp::ProcessSpec& spec)
+void BandChannel::prepare (const juce::dsp::ProcessSpec& spec, const BandSettings& settings)
 {
     const auto rate = spec.sampleRate;
 
     preDelayLine.prepare ((int) (0.25 * rate) + 1, (int) spec.numChannels);
 
     preDelaySmoother.reset (rampSamples (preDelayRampSeconds, rate));
-    preDelaySmoother.setCurrentAndTargetValue (valueOf (preDelayParam, 0.0f) * (float) rate / 1000.0f);
+    preDelaySmoother.setCurrentAndTargetValue (settings.preDelayMs * (float) rate / 1000.0f);
 
     slot.prepare (spec);
 
     mixSmoother.reset (rampSamples (fadeSeconds, rate));
-    mixSmoother.setCurrentAndTargetValue (valueOf (dryWetParam, 0.35f));
+    mixSmoother.setCurrentAndTargetValue (settings.dryWet);
 
     enableSmoother.reset (rampSamples (fadeSeconds, rate));
-    enableSmoother.setCurrentAndTargetValue (valueOf (enabledParam, 1.0f) > 0.5f ? 1.0f : 0.0f);
+    enableSmoother.setCurrentAndTargetValue (settings.enabled > 0.5f ? 1.0f : 0.0f);
 
     audibleSmoother.reset (rampSamples (fadeSeconds, rate));
     audibleSmoother.setCurrentAndTargetValue (1.0f);
@@ -78,7 +64,9 @@ void BandChannel::prepare (const juce::dsp::ProcessSpec& spec)
     idle = false;
     quietSamples = 0;
     idleAfterSamples = (int) std::ceil (idleAfterSeconds * rate);
-    lastSettings.fill (std::numeric_limits<float>::quiet_NaN());
+
+    constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
+    lastSettings = { nan, nan, nan, nan, nan, nan, nan, nan };
 }
 
 void BandChannel::setIdleSkipping (bool shouldSkip) noexcept
@@ -88,25 +76,18 @@ void BandChannel::setIdleSkipping (bool shouldSkip) noexcept
     quietSamples = 0;
 }
 
-BandChannel::Settings BandChannel::currentSettings() const noexcept
-{
-    return { enabledParam->load(), reverbTypeParam->load(), preDelayParam->load(), sizeParam->load(),
-             decayParam->load(), dampingParam->load(), widthParam->load(), dryWetParam->load() };
-}
-
 bool BandChannel::mustKeepProcessing() const noexcept
 {
     return preDelaySmoother.isSmoothing() || mixSmoother.isSmoothing() || enableSmoother.isSmoothing()
         || audibleSmoother.isSmoothing() || widthSmoother.isSmoothing() || ! slot.canSkipSilence();
 }
 
-bool BandChannel::canStayIdle (bool audible) const noexcept
+bool BandChannel::canStayIdle (const BandSettings& settings, bool audible) const noexcept
 {
-    // A NaN setting never equals itself, so it keeps the band awake.
-    return idle && currentSettings() == lastSettings && audibleSmoother.getTargetValue() == (audible ? 1.0f : 0.0f);
+    return idle && settings == lastSettings && audibleSmoother.getTargetValue() == (audible ? 1.0f : 0.0f);
 }
 
-void BandChannel::updateIdle (const Settings& settings, float inputPeak, float reverbPeak, int numSamples) noexcept
+void BandChannel::updateIdle (const BandSettings& settings, float inputPeak, float reverbPeak, int numSamples) noexcept
 {
     const auto unchanged = settings == lastSettings;
     lastSettings = settings;
@@ -125,7 +106,7 @@ void BandChannel::reset()
     slot.reset();
 }
 
-void BandChannel::process (juce::dsp::AudioBlock<float>& block, double sampleRate, bool audible)
+void BandChannel::process (juce::dsp::AudioBlock<float>& block, const BandSettings& settings, double sampleRate, bool audible)
 {
     const auto channels = (int) block.getNumChannels();
     const auto n = (int) block.getNumSamples();
@@ -133,7 +114,7 @@ void BandChannel::process (juce::dsp::AudioBlock<float>& block, double sampleRat
 
     if (idle)
     {
-        if (inputPeak < silence && canStayIdle (audible))
+        if (inputPeak < silence && canStayIdle (settings, audible))
         {
             skipIdle (n);
             block.clear();
@@ -144,10 +125,9 @@ void BandChannel::process (juce::dsp::AudioBlock<float>& block, double sampleRat
         quietSamples = 0;
     }
 
-    const auto settings = currentSettings();
     audibleSmoother.setTargetValue (audible ? 1.0f : 0.0f);
 
-    const auto on = settings[enabledSetting] > 0.5f;
+    const auto on = settings.enabled > 0.5f;
     enableSmoother.setTargetValue (on ? 1.0f : 0.0f);
     const auto enableFading = enableSmoother.isSmoothing();
 
@@ -155,41 +135,57 @@ void BandChannel::process (juce::dsp::AudioBlock<float>& block, double sampleRat
     for (int c = 0; c < channels; ++c)
         std::copy_n (block.getChannelPointer ((size_t) c), n, dryBuffer.getWritePointer (c));
 
-    // Pre-delay: one glide shared by all channels; while it rests, one delay for the block.
-    preDelaySmoother.setTargetValue ((float) sampleRate * settings[preDelaySetting] / 1000.0f);
+    applyPreDelay (block, settings.preDelayMs, sampleRate);
+    slot.process (block, settings.reverbType, settings.size, settings.decayMs, settings.damping);
+    const auto reverbPeak = peakOf (block);
+
+    applyWidth (block, settings.width);
+    mixWithDry (block, settings.dryWet);
+    applyReverbSwitch (block, on, enableFading);
+    applySolo (block);
+
+    updateIdle (settings, inputPeak, reverbPeak, n);
+}
+
+void BandChannel::applyPreDelay (juce::dsp::AudioBlock<float>& block, float preDelayMs, double sampleRate) noexcept
+{
+    // One glide shared by all channels; while it rests, one delay for the block.
+    preDelaySmoother.setTargetValue ((float) sampleRate * preDelayMs / 1000.0f);
     const auto gliding = preDelaySmoother.isSmoothing();
 
     if (gliding)
-        for (int i = 0; i < n; ++i)
-            delayValues[(size_t) i] = preDelaySmoother.getNextValue();
+        fillRamp (preDelaySmoother, delayValues.data(), (int) block.getNumSamples());
 
     preDelayLine.process (block, preDelaySmoother.getCurrentValue(), gliding ? delayValues.data() : nullptr);
+}
 
-    slot.process (block, settings[typeSetting], settings[sizeSetting], settings[decaySetting], settings[dampingSetting]);
-    const auto reverbPeak = peakOf (block);
+void BandChannel::applyWidth (juce::dsp::AudioBlock<float>& block, float width) noexcept
+{
+    if (block.getNumChannels() < 2)
+        return;
 
-    if (channels >= 2)
+    widthSmoother.setTargetValue (sideGainFor (width));
+    auto* left = block.getChannelPointer (0);
+    auto* right = block.getChannelPointer (1);
+
+    for (size_t i = 0; i < block.getNumSamples(); ++i)
     {
-        widthSmoother.setTargetValue (sideGainFor (settings[widthSetting]));
-        auto* left = block.getChannelPointer (0);
-        auto* right = block.getChannelPointer (1);
-
-        for (int i = 0; i < n; ++i)
-        {
-            const auto g = widthSmoother.getNextValue();
-            const auto mid = (left[i] + right[i]) * 0.5f;
-            const auto side = (left[i] - right[i]) * 0.5f * g;
-            left[i] = mid + side;
-            right[i] = mid - side;
-        }
+        const auto sideGain = widthSmoother.getNextValue();
+        const auto mid = (left[i] + right[i]) * 0.5f;
+        const auto side = (left[i] - right[i]) * 0.5f * sideGain;
+        left[i] = mid + side;
+        right[i] = mid - side;
     }
+}
 
+void BandChannel::mixWithDry (juce::dsp::AudioBlock<float>& block, float dryWet) noexcept
+{
     // The reverb joins the dry band at the Dry/Wet level; the dry band is always there at unity.
-    mixSmoother.setTargetValue (settings[dryWetSetting]);
-    for (int i = 0; i < n; ++i)
-        gainValues[(size_t) i] = mixSmoother.getNextValue();
+    const auto n = (int) block.getNumSamples();
+    mixSmoother.setTargetValue (dryWet);
+    fillRamp (mixSmoother, gainValues.data(), n);
 
-    for (int c = 0; c < channels; ++c)
+    for (int c = 0; c < (int) block.getNumChannels(); ++c)
     {
         auto* out = block.getChannelPointer ((size_t) c);
         const auto* dry = dryBuffer.getReadPointer (c);
@@ -197,12 +193,17 @@ void BandChannel::process (juce::dsp::AudioBlock<float>& block, double sampleRat
         for (int i = 0; i < n; ++i)
             out[i] = out[i] * gainValues[(size_t) i] + dry[i];
     }
+}
 
+void BandChannel::applyReverbSwitch (juce::dsp::AudioBlock<float>& block, bool on, bool fading) noexcept
+{
     // Reverb on/off: a crossfade to the dry band while the switch fades, the dry band once off.
-    if (enableFading)
+    const auto n = (int) block.getNumSamples();
+    const auto channels = (int) block.getNumChannels();
+
+    if (fading)
     {
-        for (int i = 0; i < n; ++i)
-            gainValues[(size_t) i] = enableSmoother.getNextValue();
+        fillRamp (enableSmoother, gainValues.data(), n);
 
         for (int c = 0; c < channels; ++c)
         {
@@ -221,13 +222,14 @@ void BandChannel::process (juce::dsp::AudioBlock<float>& block, double sampleRat
         for (int c = 0; c < channels; ++c)
             std::copy_n (dryBuffer.getReadPointer (c), n, block.getChannelPointer ((size_t) c));
     }
+}
 
-    // Solo: the whole band, dry and wet.
-    for (int i = 0; i < n; ++i)
-        gainValues[(size_t) i] = audibleSmoother.getNextValue();
+void BandChannel::applySolo (juce::dsp::AudioBlock<float>& block) noexcept
+{
+    // The whole band, dry and wet.
+    const auto n = (int) block.getNumSamples();
+    fillRamp (audibleSmoother, gainValues.data(), n);
 
-    for (int c = 0; c < channels; ++c)
-        juce::FloatVectorOperations::multiply (block.getChannelPointer ((size_t) c), gainValues.data(), n);
-
-    updateIdle (settings, inputPeak, reverbPeak, n);
+    for (size_t c = 0; c < block.getNumChannels(); ++c)
+        juce::FloatVectorOperations::multiply (block.getChannelPointer (c), gainValues.data(), n);
 }

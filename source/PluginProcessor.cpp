@@ -3,7 +3,9 @@
 
 #include "FiniteSample.h"
 #include "ParameterState.h"
+#include "SmoothedRamp.h"
 #include "StateBlob.h"
+#include "reverb/Nyquist.h"
 
 namespace
 {
@@ -36,7 +38,7 @@ ReverbPluginAudioProcessor::ReverbPluginAudioProcessor()
 
     for (int b = 0; b < numBands; ++b)
     {
-        bands[(size_t) b].bindParameters (apvts, b);
+        bandParameters[(size_t) b].bind (apvts, b);
         soloParams[(size_t) b] = rawValue (apvts, ParamIDs::band (b, ParamIDs::solo));
     }
 
@@ -44,9 +46,29 @@ ReverbPluginAudioProcessor::ReverbPluginAudioProcessor()
     outputGainParam = rawValue (apvts, ParamIDs::masterOutputGainDb);
 }
 
+void ReverbPluginAudioProcessor::BandParameters::bind (juce::AudioProcessorValueTreeState& tree, int band)
+{
+    auto raw = [&] (const char* suffix) { return rawValue (tree, ParamIDs::band (band, suffix)); };
+
+    enabled = raw (ParamIDs::enabled);
+    reverbType = raw (ParamIDs::reverbType);
+    preDelayMs = raw (ParamIDs::preDelayMs);
+    size = raw (ParamIDs::size);
+    decay = raw (ParamIDs::decay);
+    damping = raw (ParamIDs::damping);
+    width = raw (ParamIDs::width);
+    dryWet = raw (ParamIDs::dryWet);
+}
+
+BandSettings ReverbPluginAudioProcessor::BandParameters::read() const noexcept
+{
+    return { enabled->load(), reverbType->load(), preDelayMs->load(), size->load(),
+             decay->load(), damping->load(), width->load(), dryWet->load() };
+}
+
 std::array<float, 3> ReverbPluginAudioProcessor::limitSplitFrequencies (float r1, float r2, float r3, double sampleRate)
 {
-    const auto top = 0.49f * (float) sampleRate;
+    const auto top = nyquistLimit (sampleRate);
 
     const auto f1 = r1 < minimumSplitHz ? minimumSplitHz : std::min (top, r1);
     const auto low2 = std::min (top, minimumSplitRatio * f1);
@@ -84,10 +106,10 @@ void ReverbPluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPe
 
     lastCrossoverTargets = splits;
 
-    for (auto& band : bands)
+    for (size_t b = 0; b < numBands; ++b)
     {
-        band.reset();
-        band.prepare (spec);
+        bands[b].reset();
+        bands[b].prepare (spec, bandParameters[b].read());
     }
 
     for (auto& bandBuffer : bandBuffers)
@@ -134,7 +156,7 @@ void ReverbPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer,
 
     if (n <= preparedBlockSize || n == 0)
     {
-        processChunk (buffer);
+        processPreparedBlock (buffer);
         return;
     }
 
@@ -152,19 +174,57 @@ void ReverbPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer,
     {
         juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), numChannels, start,
                                         juce::jmin (preparedBlockSize, n - start));
-        processChunk (piece);
+        processPreparedBlock (piece);
     }
 }
 
-void ReverbPluginAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer)
+void ReverbPluginAudioProcessor::processPreparedBlock (juce::AudioBuffer<float>& buffer)
 {
     const auto numChannels = juce::jmin (buffer.getNumChannels(), getTotalNumOutputChannels());
-    const auto n = buffer.getNumSamples();
 
     inputGain.setGainDecibels (inputGainParam->load());
     outputGain.setGainDecibels (outputGainParam->load());
 
-    // Crossover targets: a changed split starts a 30 ms multiplicative glide of its own.
+    const auto crossoverGliding = updateCrossoverGlide();
+    const auto audible = readAudibleBands();
+
+    AllBandSettings settings;
+    for (size_t b = 0; b < numBands; ++b)
+        settings[b] = bandParameters[b].read();
+
+    // Silence in and every band's tail gone: nothing to compute but the engines' time.
+    if (canSkipBlock (buffer, numChannels, crossoverGliding, settings, audible))
+    {
+        skipSilentBlock (buffer, numChannels);
+        return;
+    }
+
+    {
+        juce::dsp::AudioBlock<float> block (buffer);
+        inputGain.process (juce::dsp::ProcessContextReplacing<float> (block));
+    }
+
+    splitIntoBands (buffer, numChannels, crossoverGliding);
+
+    for (size_t b = 0; b < numBands; ++b)
+    {
+        juce::dsp::AudioBlock<float> bandBlock (bandBuffers[b]);
+        bands[b].process (bandBlock, settings[b], currentSampleRate, audible[b]);
+    }
+
+    sumBands (buffer, numChannels);
+
+    {
+        juce::dsp::AudioBlock<float> block (buffer);
+        outputGain.process (juce::dsp::ProcessContextReplacing<float> (block));
+    }
+
+    feedAnalyser (buffer, numChannels);
+}
+
+bool ReverbPluginAudioProcessor::updateCrossoverGlide() noexcept
+{
+    // A changed split starts a 30 ms multiplicative glide of its own.
     const auto targets = limitSplitFrequencies (crossoverParams[0]->load(), crossoverParams[1]->load(),
                                                 crossoverParams[2]->load(), currentSampleRate);
 
@@ -177,46 +237,46 @@ void ReverbPluginAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer)
         lastCrossoverTargets = targets;
     }
 
-    const auto ramping = std::any_of (crossoverSmoothers.begin(), crossoverSmoothers.end(),
-                                      [] (const auto& s) { return s.isSmoothing(); });
+    return std::any_of (crossoverSmoothers.begin(), crossoverSmoothers.end(),
+                        [] (const auto& s) { return s.isSmoothing(); });
+}
 
-    // Solo: when any band is soloed, only soloed bands stay audible.
-    std::array<bool, numBands> audible {};
+ReverbPluginAudioProcessor::BandFlags ReverbPluginAudioProcessor::readAudibleBands() const noexcept
+{
+    BandFlags soloed {};
     for (size_t b = 0; b < numBands; ++b)
-        audible[b] = soloParams[b]->load() > 0.5f;
+        soloed[b] = soloParams[b]->load() > 0.5f;
 
-    if (std::none_of (audible.begin(), audible.end(), [] (bool s) { return s; }))
-        audible.fill (true);
+    return audibleBands (soloed);
+}
 
-    // Silence in and every band's tail gone: nothing to compute but the engines' time.
-    if (canSkipBlock (buffer, numChannels, ramping, audible))
-    {
-        for (auto& band : bands)
-            band.skipIdle (n);
+void ReverbPluginAudioProcessor::skipSilentBlock (juce::AudioBuffer<float>& buffer, int numChannels) noexcept
+{
+    const auto n = buffer.getNumSamples();
 
-        buffer.clear();
+    for (auto& band : bands)
+        band.skipIdle (n);
 
-        for (int i = 0; i < n && numChannels > 0; ++i)
-            pushAnalyserSample (0.0f);
+    buffer.clear();
 
-        return;
-    }
+    for (int i = 0; i < n && numChannels > 0; ++i)
+        pushAnalyserSample (0.0f);
+}
 
-    {
-        juce::dsp::AudioBlock<float> block (buffer);
-        inputGain.process (juce::dsp::ProcessContextReplacing<float> (block));
-    }
+void ReverbPluginAudioProcessor::splitIntoBands (const juce::AudioBuffer<float>& buffer, int numChannels,
+                                                 bool crossoverGliding) noexcept
+{
+    const auto n = buffer.getNumSamples();
 
-    if (ramping)
+    if (crossoverGliding)
         for (size_t k = 0; k < 3; ++k)
-            for (int i = 0; i < n; ++i)
-                crossoverRamps[k][(size_t) i] = crossoverSmoothers[k].getNextValue();
+            fillRamp (crossoverSmoothers[k], crossoverRamps[k].data(), n);
 
     for (auto& bandBuffer : bandBuffers)
         bandBuffer.setSize (numChannels, n, false, false, true);
 
-    // Split. A non-finite host sample is replaced by silence here, and an absurdly large one held
-    // to a bound, before it can poison the filter states for the rest of the session.
+    // A non-finite host sample is replaced by silence here, and an absurdly large one held to a
+    // bound, before it can poison the filter states for the rest of the session.
     for (int c = 0; c < numChannels; ++c)
     {
         const auto* in = buffer.getReadPointer (c);
@@ -227,7 +287,7 @@ void ReverbPluginAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer)
 
         for (int i = 0; i < n; ++i)
         {
-            if (ramping)
+            if (crossoverGliding)
                 crossover.setSplitFrequencies (crossoverRamps[0][(size_t) i], crossoverRamps[1][(size_t) i],
                                                crossoverRamps[2][(size_t) i]);
 
@@ -238,51 +298,45 @@ void ReverbPluginAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer)
                 bandOut[b][i] = out[b];
         }
     }
+}
 
-    for (size_t b = 0; b < numBands; ++b)
-    {
-        juce::dsp::AudioBlock<float> bandBlock (bandBuffers[b]);
-        bands[b].process (bandBlock, currentSampleRate, audible[b]);
-    }
-
-    // Sum.
+void ReverbPluginAudioProcessor::sumBands (juce::AudioBuffer<float>& buffer, int numChannels) noexcept
+{
+    const auto n = buffer.getNumSamples();
     buffer.clear();
 
     if (numChannels > 0 && n > 0)
         for (auto& bandBuffer : bandBuffers)
             for (int c = 0; c < numChannels; ++c)
                 buffer.addFrom (c, 0, bandBuffer, c, 0, n);
+}
 
-    // Output gain.
+void ReverbPluginAudioProcessor::feedAnalyser (const juce::AudioBuffer<float>& buffer, int numChannels) noexcept
+{
+    // The mono mix of the final output.
+    if (numChannels <= 0)
+        return;
+
+    const auto scale = 1.0f / (float) numChannels;
+
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
     {
-        juce::dsp::AudioBlock<float> block (buffer);
-        outputGain.process (juce::dsp::ProcessContextReplacing<float> (block));
-    }
+        float sum = 0.0f;
+        for (int c = 0; c < numChannels; ++c)
+            sum += buffer.getSample (c, i);
 
-    // Analyser: the mono mix of the final output.
-    if (numChannels > 0)
-    {
-        const auto scale = 1.0f / (float) numChannels;
-
-        for (int i = 0; i < n; ++i)
-        {
-            float sum = 0.0f;
-            for (int c = 0; c < numChannels; ++c)
-                sum += buffer.getSample (c, i);
-
-            pushAnalyserSample (sum * scale);
-        }
+        pushAnalyserSample (sum * scale);
     }
 }
 
 bool ReverbPluginAudioProcessor::canSkipBlock (const juce::AudioBuffer<float>& buffer, int numChannels, bool crossoverGliding,
-                                               const std::array<bool, numBands>& audible) const noexcept
+                                               const AllBandSettings& settings, const BandFlags& audible) const noexcept
 {
     if (crossoverGliding || inputGain.isSmoothing() || outputGain.isSmoothing())
         return false;
 
     for (size_t b = 0; b < numBands; ++b)
-        if (! bands[b].canStayIdle (audible[b]))
+        if (! bands[b].canStayIdle (settings[b], audible[b]))
             return false;
 
     // Silent after the input gain; NaN fails the comparison and counts as sound.

@@ -15,7 +15,6 @@
 class ReverbPluginAudioProcessor : public juce::AudioProcessor
 {
 public:
-    static constexpr int numParameters = 41;
     static constexpr int analyserBlockSize = 2048;
     static constexpr int numBands = CrossoverNetwork::numBands;
 
@@ -76,12 +75,42 @@ public:
     juce::AudioProcessorValueTreeState apvts;
 
 private:
-    void processChunk (juce::AudioBuffer<float>& buffer);
+    /** Where one band's settings live in the parameter tree (its solo is read with the others'). */
+    struct BandParameters
+    {
+        void bind (juce::AudioProcessorValueTreeState& tree, int band);
+        BandSettings read() const noexcept;
+
+        std::atomic<float>* enabled = nullptr;
+        std::atomic<float>* reverbType = nullptr;
+        std::atomic<float>* preDelayMs = nullptr;
+        std::atomic<float>* size = nullptr;
+        std::atomic<float>* decay = nullptr;
+        std::atomic<float>* damping = nullptr;
+        std::atomic<float>* width = nullptr;
+        std::atomic<float>* dryWet = nullptr;
+    };
+
+    using BandFlags = std::array<bool, numBands>;
+    using AllBandSettings = std::array<BandSettings, numBands>;
+
+    /** A host block no longer than the prepared size, through the whole path: the parameters are
+        read once, then gains, crossover and bands run, or the block passes as silence. */
+    void processPreparedBlock (juce::AudioBuffer<float>& buffer);
+
+    // The steps of processPreparedBlock, in order.
+    bool updateCrossoverGlide() noexcept;
+    BandFlags readAudibleBands() const noexcept;
+    void skipSilentBlock (juce::AudioBuffer<float>& buffer, int numChannels) noexcept;
+    void splitIntoBands (const juce::AudioBuffer<float>& buffer, int numChannels, bool crossoverGliding) noexcept;
+    void sumBands (juce::AudioBuffer<float>& buffer, int numChannels) noexcept;
+    void feedAnalyser (const juce::AudioBuffer<float>& buffer, int numChannels) noexcept;
+
     void pushAnalyserSample (float m) noexcept;
 
     /** Whether a block can pass as silence without running the crossover or the bands. */
     bool canSkipBlock (const juce::AudioBuffer<float>& buffer, int numChannels, bool crossoverGliding,
-                       const std::array<bool, CrossoverNetwork::numBands>& audible) const noexcept;
+                       const AllBandSettings& settings, const BandFlags& audible) const noexcept;
 
     std::array<float, analyserBlockSize> analyserFifo {};
     std::array<float, analyserBlockSize> analyserBlock {};
@@ -92,6 +121,7 @@ private:
 
     CrossoverNetwork crossover;
     std::array<BandChannel, numBands> bands;
+    std::array<BandParameters, numBands> bandParameters;
     std::array<juce::AudioBuffer<float>, numBands> bandBuffers;
 
     std::array<std::atomic<float>*, 3> crossoverParams {};

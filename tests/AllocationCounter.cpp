@@ -51,6 +51,13 @@ ScopedAllocationCounter::ScopedAllocationCounter()  { allocations = 0; counting 
 ScopedAllocationCounter::~ScopedAllocationCounter() { counting = false; }
 std::size_t ScopedAllocationCounter::count() const  { return allocations; }
 
+// These replace the C library's allocation functions and the global operators; clang does not
+// take the library's own declarations as their prototypes.
+#if defined(__clang__)
+ #pragma clang diagnostic push
+ #pragma clang diagnostic ignored "-Wmissing-prototypes"
+#endif
+
 extern "C"
 {
     void* malloc (std::size_t size)                      { noteAllocation(); return __libc_malloc (size); }
@@ -82,5 +89,9 @@ void operator delete (void* p, std::align_val_t) noexcept                { __lib
 void operator delete[] (void* p, std::align_val_t) noexcept              { __libc_free (p); }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept   { __libc_free (p); }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { __libc_free (p); }
+
+#if defined(__clang__)
+ #pragma clang diagnostic pop
+#endif
 
 #endif

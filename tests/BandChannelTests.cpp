@@ -1,5 +1,4 @@
 #include "BandChannel.h"
-#include "PluginProcessor.h"
 #include "TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -10,23 +9,18 @@ namespace
     constexpr int block = 480;
     constexpr int fade = 1440;   // 30 ms
 
-    /** A band channel bound to band 0 of a processor's parameter tree. */
+    /** A band channel on its own, fed plain settings as the processor would feed them. */
     struct BandFixture
     {
-        explicit BandFixture (int channels = 2, std::initializer_list<std::pair<const char*, float>> settings = {})
+        using Change = std::function<void (BandSettings&)>;
+
+        explicit BandFixture (int channels = 2, const Change& change = {})
             : numChannels (channels)
         {
-            for (const auto& [suffix, value] : settings)
-                set (suffix, value);
+            if (change)
+                change (settings);
 
-            band.bindParameters (owner.apvts, 0);
-            band.prepare ({ rate, (juce::uint32) block, (juce::uint32) channels });
-        }
-
-        void set (const char* suffix, float value)
-        {
-            auto* p = owner.apvts.getParameter (ParamIDs::band (0, suffix));
-            p->setValueNotifyingHost (p->convertTo0to1 (value));
+            band.prepare ({ rate, (juce::uint32) block, (juce::uint32) channels }, settings);
         }
 
         /** Runs `in` (left) and `right` (or the same as left) through the band, block by block. */
@@ -50,7 +44,7 @@ namespace
                     std::copy_n (out[(size_t) c].data() + start, n, buffer.getWritePointer (c));
 
                 juce::dsp::AudioBlock<float> view (buffer);
-                band.process (view, rate, audible);
+                band.process (view, settings, rate, audible);
 
                 for (int c = 0; c < numChannels; ++c)
                     std::copy_n (buffer.getReadPointer (c), n, out[(size_t) c].data() + start);
@@ -59,7 +53,7 @@ namespace
             return out;
         }
 
-        ReverbPluginAudioProcessor owner;
+        BandSettings settings;
         BandChannel band;
         int numChannels;
     };
@@ -73,7 +67,7 @@ namespace
 
 TEST (BandChannel, DryWetZeroLeavesTheBandExactlyDry)
 {
-    BandFixture f (2, { { "dryWet", 0.0f }, { "decay", 3000.0f } });
+    BandFixture f (2, [&] (BandSettings& s) { s.dryWet = 0.0f; s.decayMs = 3000.0f; });
     const auto in = testsignals::noise (9600);
     const auto out = f.run (in);
     expectEqualFrom (out[0], in, 0);
@@ -82,13 +76,13 @@ TEST (BandChannel, DryWetZeroLeavesTheBandExactlyDry)
 
 TEST (BandChannel, ReverbOffFadesToExactlyDryAndTheEnginesKeepRunning)
 {
-    BandFixture f (2, { { "dryWet", 1.0f }, { "decay", 2000.0f }, { "preDelayMs", 0.0f } });
+    BandFixture f (2, [&] (BandSettings& s) { s.dryWet = 1.0f; s.decayMs = 2000.0f; s.preDelayMs = 0.0f; });
     const auto in = testsignals::noise (48000);
     constexpr int offAt = 9600, onAt = 28800;
 
     const auto out = f.run (in, nullptr, true, [&] (int start) {
-        if (start == offAt) f.set ("enabled", 0.0f);
-        if (start == onAt) f.set ("enabled", 1.0f);
+        if (start == offAt) f.settings.enabled = 0.0f;
+        if (start == onAt) f.settings.enabled = 1.0f;
     });
 
     EXPECT_NE (out[0][offAt - 1], in[offAt - 1]) << "the reverb is heard while on";
@@ -102,7 +96,7 @@ TEST (BandChannel, ReverbOffFadesToExactlyDryAndTheEnginesKeepRunning)
 
 TEST (BandChannel, ReverbOffAtPrepareIsDryFromTheFirstSample)
 {
-    BandFixture f (2, { { "enabled", 0.0f }, { "dryWet", 1.0f } });
+    BandFixture f (2, [&] (BandSettings& s) { s.enabled = 0.0f; s.dryWet = 1.0f; });
     const auto in = testsignals::noise (2400);
     const auto out = f.run (in);
     expectEqualFrom (out[0], in, 0);
@@ -116,7 +110,7 @@ TEST (BandChannel, WidthScalesTheReverbsSideSignal)
 
     auto sideOf = [&] (float width)
     {
-        BandFixture f (2, { { "width", width }, { "dryWet", 1.0f }, { "decay", 1500.0f } });
+        BandFixture f (2, [&] (BandSettings& s) { s.width = width; s.dryWet = 1.0f; s.decayMs = 1500.0f; });
         auto out = f.run (in, &silence);
         std::vector<float> side (in.size());
         for (size_t i = 0; i < in.size(); ++i)
@@ -138,7 +132,7 @@ TEST (BandChannel, WidthScalesTheReverbsSideSignal)
 
 TEST (BandChannel, SoloFadesTheWholeBandToExactZeroAndBack)
 {
-    BandFixture f (2, { { "dryWet", 0.5f } });
+    BandFixture f (2, [&] (BandSettings& s) { s.dryWet = 0.5f; });
     const auto in = testsignals::noise (14400);
     bool audible = true;
     std::vector<float> out;
@@ -160,7 +154,7 @@ TEST (BandChannel, SoloFadesTheWholeBandToExactZeroAndBack)
 
 TEST (BandChannel, MonoBlocksRunEveryStageButWidth)
 {
-    BandFixture f (1, { { "dryWet", 1.0f }, { "width", 0.0f } });
+    BandFixture f (1, [&] (BandSettings& s) { s.dryWet = 1.0f; s.width = 0.0f; });
     const auto in = testsignals::noise (9600);
     const auto out = f.run (in);
 
@@ -179,7 +173,7 @@ TEST (BandChannel, PreDelayHoldsTheReverbBack)
     // An impulse's reverb starts no earlier than the pre-delay.
     for (auto ms : { 0.0f, 20.0f, 120.0f })
     {
-        BandFixture f (2, { { "preDelayMs", ms }, { "dryWet", 1.0f } });
+        BandFixture f (2, [&] (BandSettings& s) { s.preDelayMs = ms; s.dryWet = 1.0f; });
         std::vector<float> impulse (14400, 0.0f);
         impulse[0] = 1.0f;
         const auto out = f.run (impulse);
@@ -190,6 +184,40 @@ TEST (BandChannel, PreDelayHoldsTheReverbBack)
 
         EXPECT_GE ((double) first, ms * 48.0) << ms << " ms";
         EXPECT_LT ((double) first, ms * 48.0 + 400.0) << ms << " ms";   // Room's first echoes follow within ~8 ms
+    }
+}
+
+TEST (BandChannel, SoloRuleHearsTheSoloedBandsOrAllWhenNoneIs)
+{
+    using Flags = std::array<bool, 4>;
+    const std::vector<std::pair<Flags, Flags>> cases {
+        { { false, false, false, false }, { true, true, true, true } },
+        { { false, true, false, false }, { false, true, false, false } },
+        { { true, false, false, true }, { true, false, false, true } },
+        { { true, true, true, true }, { true, true, true, true } },
+    };
+
+    for (const auto& [soloed, heard] : cases)
+        EXPECT_EQ (audibleBands (soloed), heard);
+}
+
+TEST (BandChannel, AnIdleBandWakesWhenASettingChangesOrIsNaN)
+{
+    // Silence until the band goes idle, then the same silence with one setting moved.
+    BandFixture f (2, [] (BandSettings& s) { s.reverbType = 2.0f; s.decayMs = 200.0f; });
+    const std::vector<float> silence (2 * 48000, 0.0f);
+    f.run (silence);
+    ASSERT_TRUE (f.band.isIdle());
+    EXPECT_TRUE (f.band.canStayIdle (f.settings, true));
+    EXPECT_FALSE (f.band.canStayIdle (f.settings, false)) << "soloed away";
+
+    for (auto change : std::initializer_list<void (*) (BandSettings&)> {
+             [] (BandSettings& s) { s.width = 0.7f; },
+             [] (BandSettings& s) { s.decayMs = std::numeric_limits<float>::quiet_NaN(); } })
+    {
+        auto moved = f.settings;
+        change (moved);
+        EXPECT_FALSE (f.band.canStayIdle (moved, true));
     }
 }
 
@@ -239,8 +267,8 @@ TEST (PreDelayLine, GivesWhatAPushedAndPoppedJuceDelayLineGives)
             }
         }
 
-        juce::dsp::AudioBlock<float> block (buffer);
-        line.process (block, resting, gliding ? delays.data() : nullptr);
+        juce::dsp::AudioBlock<float> view (buffer);
+        line.process (view, resting, gliding ? delays.data() : nullptr);
 
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < n; ++i)

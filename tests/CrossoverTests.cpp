@@ -76,7 +76,9 @@ TEST (CrossoverNetwork, BandsSeparateAndMeetSixDecibelsDown)
         const auto db = levels (frequency);
         for (size_t b = 0; b < 4; ++b)
             if (b != band)
+            {
                 EXPECT_LT (db[b], db[band] - 20.0) << frequency << " Hz leaks into band " << b;
+            }
         EXPECT_GT (db[band], -1.0) << frequency << " Hz";
     }
 

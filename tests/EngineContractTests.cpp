@@ -116,7 +116,9 @@ TEST_P (EngineContract, HostileInputNeverLeavesAsNonFinite)
                 const auto y = buffer.getSample (c, i);
                 ASSERT_TRUE (std::isfinite (y)) << "block " << b;
                 if (clips (type()))
+                {
                     ASSERT_LE (std::abs (y), 3.0f);
+                }
             }
     }
 }

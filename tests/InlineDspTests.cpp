@@ -2,7 +2,8 @@
 // must give the framework's result to the bit, including its edge behaviour.
 
 #include "reverb/Biquad.h"
-#include "reverb/FractionalDelayLine.h"
+#include "reverb/DelayLine.h"
+#include "reverb/DelayLineBank.h"
 #include "TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@ namespace
     /** Pushes and pops both lines alike: reads before and after the write, a second head that does
         not move the read position, delays that move every sample, stay put, fall below one
         sample and run past the maximum. */
-    template <typename Interpolation>
+    template <typename Interpolation, typename OurInterpolation>
     void expectSameAsFrameworkLine()
     {
         constexpr int maximumDelay = 300;
@@ -20,7 +21,7 @@ namespace
         expected.setMaximumDelayInSamples (maximumDelay);
         expected.prepare ({ 48000.0, 512, 1 });
 
-        FractionalDelayLine<Interpolation> line;
+        DelayLine<OurInterpolation> line;
         line.setMaximumDelayInSamples (maximumDelay);
         line.prepare ({ 48000.0, 512, 1 });
         ASSERT_EQ (line.getMaximumDelayInSamples(), expected.getMaximumDelayInSamples());
@@ -62,12 +63,12 @@ namespace
 
 TEST (InlineDsp, LinearDelayLineIsTheFrameworksLine)
 {
-    expectSameAsFrameworkLine<juce::dsp::DelayLineInterpolationTypes::Linear>();
+    expectSameAsFrameworkLine<juce::dsp::DelayLineInterpolationTypes::Linear, delayInterpolation::Linear>();
 }
 
 TEST (InlineDsp, LagrangeDelayLineIsTheFrameworksLine)
 {
-    expectSameAsFrameworkLine<juce::dsp::DelayLineInterpolationTypes::Lagrange3rd>();
+    expectSameAsFrameworkLine<juce::dsp::DelayLineInterpolationTypes::Lagrange3rd, delayInterpolation::Lagrange3>();
 }
 
 TEST (InlineDsp, BiquadIsTheFrameworksFilter)
@@ -99,5 +100,52 @@ TEST (InlineDsp, BiquadIsTheFrameworksFilter)
 
             ASSERT_EQ (filter.processSample (input[i]), expected.processSample (input[i])) << "sample " << i;
         }
+    }
+}
+
+TEST (InlineDsp, DelayLineBankReadsAsCubicDelayLinesDo)
+{
+    // The network's store of lines is a faster layout of the same reads: every line, at gliding,
+    // whole and extreme delays, before and after its ring has wrapped.
+    constexpr size_t numLines = 8;
+    const std::array<int, numLines> lengths { 300, 301, 517, 640, 999, 1024, 1500, 2047 };
+
+    DelayLineBank<numLines> bank;
+    bank.setSizes (lengths);
+
+    std::array<CubicDelayLine, numLines> lines;
+    for (size_t j = 0; j < numLines; ++j)
+        lines[j].setMaximumDelayInSamples (juce::nextPowerOfTwo (lengths[j]) - 1);   // the bank's rings
+
+    const auto input = testsignals::noise (6000, 5);
+    const std::array<float, numLines> noAddend {};
+
+    for (size_t i = 0; i < input.size(); ++i)
+    {
+        DelayLineBank<numLines>::Floats delays, values;
+
+        for (size_t j = 0; j < numLines; ++j)
+        {
+            const auto longest = (float) lengths[j] - 3.0f;
+            auto delay = 1.0f + (longest - 1.0f) * (0.5f + 0.5f * std::sin ((float) i / 300.0f + (float) j));
+
+            if (i % 7 == 0)
+                delay = std::floor (delay);
+            else if (i % 11 == 0)
+                delay = j % 2 == 0 ? 1.0f : longest;
+
+            lanes::set (delays, j, delay);
+            lanes::set (values, j, input[i] * (float) (j + 1) * 0.1f);
+        }
+
+        const auto read = bank.read (delays);
+
+        for (size_t j = 0; j < numLines; ++j)
+            ASSERT_EQ (lanes::get (read, j), lines[j].read (lanes::get (delays, j))) << "sample " << i << ", line " << j;
+
+        bank.write (values, noAddend.data(), 1);
+
+        for (size_t j = 0; j < numLines; ++j)
+            lines[j].pushSample (0, lanes::get (values, j));
     }
 }

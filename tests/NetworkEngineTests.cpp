@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 namespace
 {
     template <typename Engine>
@@ -90,41 +92,76 @@ TEST (NetworkCore, DampingCorners)
     }
 }
 
-TEST (RoomEngine, NumbersAt48kHz)
+TEST (RoomEngine, LinesAreTheDesignTimesScaledBySizeAndMutuallyPrime)
+{
+    // Room's lines run from 8.3 to 18.3 ms, scaled by 0.5 at Size 0 to 1.2 at Size 1; each is
+    // moved to a prime so that no two lines' echoes ever line up again.
+    auto room = prepared<RoomReverbEngine>();
+    const auto& net = room->getNetwork();
+
+    for (auto size : { 0.0f, 0.5f, 1.0f })
+    {
+        room->setSize (size);
+        const auto scale = 0.5 + 0.7 * (double) size;
+        EXPECT_NEAR (net.getTargetDelay (0), 8.3 * 48.0 * scale, 8.0) << "size " << size;
+        EXPECT_NEAR (net.getTargetDelay (15), 18.3 * 48.0 * scale, 8.0) << "size " << size;
+
+        for (int j = 0; j < net.numLines; ++j)
+            for (int k = j + 1; k < net.numLines; ++k)
+                EXPECT_EQ (std::gcd ((int) net.getTargetDelay (j), (int) net.getTargetDelay (k)), 1)
+                    << "lines " << j << " and " << k << " at size " << size;
+    }
+}
+
+TEST (RoomEngine, EveryLineDecaysAtTheSetTimeWithALongerLowBand)
 {
     auto room = prepared<RoomReverbEngine>();
     const auto& net = room->getNetwork();
 
-    room->setSize (0.5f);
-    room->setDecay (0.7f);
-    EXPECT_EQ (net.getTargetDelay (0), 337.0f);
-    EXPECT_EQ (net.getTargetDelay (15), 743.0f);
-    EXPECT_NEAR (net.getGainDirect (0), loopGain (337, 0.7, 48000.0), 1.0e-6);
-    EXPECT_NEAR (net.getGainDirect (0), 0.9330, 1.0e-4);
+    for (auto [size, decay] : { std::pair { 0.5f, 0.7f }, std::pair { 0.0f, 10.0f }, std::pair { 1.0f, 0.05f } })
+    {
+        room->setSize (size);
+        room->setDecay (decay);
 
-    // The low band decays 1.12 times longer: its extra gain tops the direct gain up.
-    EXPECT_NEAR (net.getGainDirect (0) + net.getGainLow (0), loopGain (337, 1.12 * 0.7, 48000.0), 1.0e-6);
+        for (int j = 0; j < net.numLines; ++j)
+        {
+            const auto d = (double) net.getTargetDelay (j);
+            EXPECT_NEAR (net.getGainDirect (j), loopGain (d, decay, 48000.0), 1.0e-6) << j;
 
-    room->setSize (0.0f);
-    room->setDecay (10.0f);
-    EXPECT_EQ (net.getTargetDelay (0), 199.0f);
-    EXPECT_NEAR (net.getGainDirect (0), 0.99714, 1.0e-5);
-
-    int memory = 0;
-    for (int j = 0; j < 16; ++j)
-        memory += net.getLineLength (j);
-    EXPECT_EQ (memory, 15955);
+            // The low band decays 1.12 times longer: its extra gain tops the direct gain up.
+            EXPECT_NEAR (net.getGainDirect (j) + net.getGainLow (j), loopGain (d, 1.12 * decay, 48000.0), 1.0e-6) << j;
+        }
+    }
 }
 
-TEST (HallEngine, NumbersAt48kHz)
+TEST (RoomEngine, LinesHoldTheirLongestDelayWithoutWaste)
+{
+    // Each line has room for its delay at Size 1 plus the modulation, and less than 6 ms more.
+    for (auto rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        auto room = prepared<RoomReverbEngine> (rate);
+        const auto& net = room->getNetwork();
+        room->setSize (1.0f);
+
+        for (int j = 0; j < net.numLines; ++j)
+        {
+            const auto longest = net.getTargetDelay (j) + 0.3f * (float) rate / 1000.0f;
+            EXPECT_GE ((float) net.getLineLength (j), longest + 3.0f) << j << " at " << rate;
+            EXPECT_LT ((float) net.getLineLength (j) - net.getTargetDelay (j), 0.006f * (float) rate) << j << " at " << rate;
+        }
+    }
+}
+
+TEST (HallEngine, LinesFollowSizeAndDecayAtTheSetTime)
 {
     auto hall = prepared<HallReverbEngine>();
     const auto& net = hall->getNetwork();
 
+    // Size stretches the 20.4 to 47.3 ms lines from 0.6 to 1.35 times, to the nearest primes.
     hall->setSize (0.0f);
-    EXPECT_EQ (net.getTargetDelay (0), 587.0f);
+    EXPECT_NEAR (net.getTargetDelay (0), 20.4 * 48.0 * 0.6, 8.0);
     hall->setSize (1.0f);
-    EXPECT_EQ (net.getTargetDelay (7), 3067.0f);
+    EXPECT_NEAR (net.getTargetDelay (7), 47.3 * 48.0 * 1.35, 8.0);
 
     hall->setSize (0.5f);
     hall->setDecay (2.0f);

@@ -100,7 +100,9 @@ TEST (PresetBank, RegistryNamesAndLookups)
         EXPECT_TRUE (seen.insert (resource).second) << "duplicate " << resource;
 
         if (i > 0)
+        {
             EXPECT_LT (juce::String (PresetData::namedResourceList[i - 1]).compare (resource), 0) << "names ascend";
+        }
 
         int size = 0;
         EXPECT_NE (PresetData::getNamedResource (resource.toRawUTF8(), size), nullptr);
@@ -227,7 +229,9 @@ TEST (PresetBank, ListedValuesAndSharedRules)
         }
 
         if (bandValue (v, 0, "enabled") == 0.0)
+        {
             EXPECT_EQ (bandValue (v, 0, "dryWet"), 0.0);
+        }
     }
 
     const std::tuple<const char*, double, double> bounds[] {

@@ -1,5 +1,7 @@
 #include "ChamberReverbEngine.h"
 
+#include "Nyquist.h"
+
 namespace
 {
     const NetworkDesign<8> chamberDesign {
@@ -33,11 +35,11 @@ void ChamberReverbEngine::prepare (const juce::dsp::ProcessSpec& spec)
 {
     const auto sampleRate = spec.sampleRate;
     network.prepare (sampleRate);
-    early.prepare (sampleRate, (int) spec.maximumBlockSize);
+    early.prepare (sampleRate);
     presence.prepare (sampleRate, 1100.0f, 0.65f, 1.0f);
 
-    dcBlocker.c = (float) std::exp (-juce::MathConstants<double>::twoPi * std::min (0.49 * sampleRate, dcCornerHz) / sampleRate);
-    dcBlocker.gain = (1.0f + dcBlocker.c) / 2.0f;
+    dcBlocker.pole = (float) std::exp (-juce::MathConstants<double>::twoPi * belowNyquist (dcCornerHz, sampleRate) / sampleRate);
+    dcBlocker.gain = (1.0f + dcBlocker.pole) / 2.0f;
     reset();
 }
 

@@ -22,13 +22,13 @@ private:
     {
         lanes::Floats operator() (size_t group, lanes::Floats s) noexcept
         {
-            const auto u = gain * (s - previousIn[group]) + c * previousOut[group];
+            const auto u = gain * (s - previousIn[group]) + pole * previousOut[group];
             previousIn[group] = s;
             previousOut[group] = u;
             return u;
         }
 
-        float c = 0.0f, gain = 1.0f;
+        float pole = 0.0f, gain = 1.0f;
         ModulatedDelayNetwork<8>::Floats previousIn {}, previousOut {};
     };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Nyquist.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,7 +11,7 @@
 inline float dampingCoefficient (float damping, float fMax, float fMin, double sampleRate) noexcept
 {
     auto f = damping > 0.0f ? fMax - (fMax - fMin) * std::min (damping, 1.0f) : fMax;
-    f = std::min (f, 0.49f * (float) sampleRate);
+    f = belowNyquist (f, sampleRate);
     f = std::max (f, 20.0f);
     return (float) std::exp (-2.0 * 3.141592653589793 * (double) f / sampleRate);
 }

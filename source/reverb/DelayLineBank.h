@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HermiteDelayLine.h"
+#include "DelayInterpolation.h"
 #include "LineLanes.h"
 
 #include <juce_core/juce_core.h>
@@ -9,9 +9,12 @@
 #include <cstring>
 #include <vector>
 
-/** The N recirculating lines of a delay network in one store. Each line is a power-of-two ring
-    followed by a copy of its first three samples, so the four neighbours of any cubic read lie
-    side by side; positions and interpolation run across eight lines at a time. */
+/** The N recirculating lines of a delay network: N CubicDelayLines' reads (the same Catmull-Rom
+    policy, the same split of the delay, the same values) in a layout made for the network's
+    per-sample loop, where the lines' reads are most of the cost. All lines live in one store; each
+    is a power-of-two ring (wrapping is a mask) followed by a copy of its first three samples, so
+    the four neighbours of any read lie side by side and are one load; positions and
+    interpolation run across eight lines at a time. */
 template <size_t N>
 class DelayLineBank
 {
@@ -45,8 +48,8 @@ public:
     }
 
     /** Every line's Catmull-Rom read at its delay, 1 <= delay <= size - 3: the value written
-        `delay` samples before the next write. The read position is split as in
-        HermiteDelayLine::locate, eight lines at a time. */
+        `delay` samples before the next write. The read position is split as
+        delayInterpolation::CatmullRom::locate splits it, eight lines at a time. */
     Floats read (const Floats& delay) const noexcept
     {
         std::array<int, N> first;
@@ -54,12 +57,12 @@ public:
 
         for (size_t v = 0; v < delay.size(); ++v)
         {
-            const auto whole = __builtin_convertvector (delay[v], lanes::Ints);
-            const auto fraction = delay[v] - __builtin_convertvector (whole, lanes::Floats);
+            const auto whole = lanes::convert<lanes::Ints> (delay[v]);
+            const auto fraction = delay[v] - lanes::convert<lanes::Floats> (whole);
             const auto between = fraction > 0.0f;                     // -1 where true
             const auto index = writeIndex[v] - whole + between;
 
-            t[v] = between ? 1.0f - fraction : lanes::Floats {};
+            t[v] = lanes::select (between, 1.0f - fraction, lanes::Floats {});
             const lanes::Ints at = offset[v] + ((index - 1) & mask[v]);
             std::memcpy (first.data() + v * lanes::width, &at, sizeof (at));
         }
@@ -68,6 +71,16 @@ public:
         // neighbour vectors by a transpose.
         Floats sm1, s0, s1, s2;
 
+#if ! VELMORA_VECTOR_LANES
+        for (size_t j = 0; j < N; ++j)
+        {
+            const auto* four = storage.data() + first[j];
+            lanes::set (sm1, j, four[0]);
+            lanes::set (s0, j, four[1]);
+            lanes::set (s1, j, four[2]);
+            lanes::set (s2, j, four[3]);
+        }
+#else
         for (size_t j = 0; j < N; j += 4)
         {
             using Four = float __attribute__ ((vector_size (16)));
@@ -94,10 +107,11 @@ public:
             std::memcpy (reinterpret_cast<float*> (&s1[group]) + half, &column2, sizeof (Four));
             std::memcpy (reinterpret_cast<float*> (&s2[group]) + half, &column3, sizeof (Four));
         }
+#endif
 
         Floats y;
         for (size_t v = 0; v < y.size(); ++v)
-            y[v] = HermiteDelayLine::interpolate (sm1[v], s0[v], s1[v], s2[v], t[v]);
+            y[v] = delayInterpolation::CatmullRom::curve (sm1[v], s0[v], s1[v], s2[v], t[v]);
 
         return y;
     }
@@ -114,7 +128,7 @@ public:
         {
             const auto w = writeIndex[v];
             const lanes::Ints place = offset[v] + w;
-            const lanes::Ints copy = place + (w < mirrored ? mask[v] + 1 : lanes::Ints {});
+            const lanes::Ints copy = place + lanes::select (w < mirrored, mask[v] + 1, lanes::Ints {});
             std::memcpy (at.data() + v * lanes::width, &place, sizeof (place));
             std::memcpy (copyAt.data() + v * lanes::width, &copy, sizeof (copy));
             std::memcpy (x.data() + v * lanes::width, &values[v], sizeof (values[v]));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FractionalDelayLine.h"
+#include "DelayLine.h"
 
 /** A Schroeder all-pass on a fractional delay line: H(z) = (z^-D - g) / (1 - g z^-D).
     The owner sets the line's maximum and current delay and prepares it for one channel. */

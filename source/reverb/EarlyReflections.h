@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DelayInterpolation.h"
+#include "DelayRun.h"
 #include "ProcessingChunk.h"
 
 #include <juce_core/juce_core.h>
@@ -10,7 +12,8 @@
 
 /** A tapped line of discrete early echoes: five weighted taps per side read from one line fed
     with the mid signal. The taps never move, so their whole and fractional parts are worked out
-    once; each read is a linear interpolation between the two stored neighbours. */
+    once; each read is a linear interpolation between the two stored neighbours, over the whole
+    piece in one straight run (the line is a DelayRun). */
 class EarlyReflections
 {
 public:
@@ -24,14 +27,13 @@ public:
 
     explicit EarlyReflections (const Design& d) : design (d) {}
 
-    void prepare (double sampleRate, int /*maximumBlockSize*/)
+    void prepare (double sampleRate)
     {
         const auto maxDelay = (int) std::floor (design.maxMs * sampleRate / 1000.0) + 8;
 
-        // The ring is kept twice over, one copy after the other, so a tap's run through a whole
-        // piece is one straight read however the ring wraps.
-        ringSize = juce::nextPowerOfTwo (maxDelay + 2 + processingChunk);
-        buffer.assign (2 * (size_t) ringSize, 0.0f);
+        // A tap reads its sample and the one before it.
+        line.setSize (maxDelay + 1, 8 * processingChunk);
+        buffer.assign ((size_t) line.getStorageSize(), 0.0f);
 
         for (size_t t = 0; t < (size_t) tapsPerSide; ++t)
         {
@@ -45,29 +47,24 @@ public:
     void reset()
     {
         std::fill (buffer.begin(), buffer.end(), 0.0f);
-        writeIndex = 0;
+        line.reset();
     }
 
     /** Pushes n <= processingChunk samples and writes each sample's weighted tap sums. */
     void process (const float* mid, int n, float* outLeft, float* outRight) noexcept
     {
-        for (int i = 0; i < n; ++i)
-        {
-            const auto at = (writeIndex + i) & (ringSize - 1);
-            buffer[(size_t) at] = mid[i];
-            buffer[(size_t) (at + ringSize)] = mid[i];
-        }
+        auto* data = buffer.data();
+        auto* now = data + line.startBlock (n, [data] (int from, int count) { DelayRun::moveBack (data, from, count); });
+        std::copy (mid, mid + n, now);
 
         std::fill (outLeft, outLeft + n, 0.0f);
         std::fill (outRight, outRight + n, 0.0f);
 
         for (size_t t = 0; t < (size_t) tapsPerSide; ++t)
         {
-            addTap (left[t], design.weights[t], n, outLeft);
-            addTap (right[t], design.weights[t], n, outRight);
+            addTap (now, left[t], design.weights[t], n, outLeft);
+            addTap (now, right[t], design.weights[t], n, outRight);
         }
-
-        writeIndex = (writeIndex + n) & (ringSize - 1);
     }
 
 private:
@@ -77,26 +74,26 @@ private:
         float fraction = 0.0f;
     };
 
+    using Linear = delayInterpolation::Linear;
+
     static void setTap (Tap& tap, float delay, int maxDelay)
     {
-        const auto limited = juce::jlimit (0.0f, (float) maxDelay, delay);
-        tap.whole = (int) std::floor (limited);
-        tap.fraction = limited - (float) tap.whole;
+        Linear::locate (juce::jlimit (0.0f, (float) maxDelay, delay), tap.whole, tap.fraction);
     }
 
-    /** Adds the tap's weighted reads for the piece's n samples: each the sample `whole` steps
-        back, moved `fraction` of the way to the one before it. */
-    void addTap (const Tap& tap, float weight, int n, float* out) const noexcept
+    /** Adds the tap's weighted reads for the piece's n samples, which start at `now`: each the
+        sample `whole` steps back, moved `fraction` of the way to the one before it. */
+    static void addTap (const float* now, const Tap& tap, float weight, int n, float* out) noexcept
     {
-        const auto* older = buffer.data() + ((writeIndex - tap.whole - 1) & (ringSize - 1));
-        const auto* newer = older + 1;
+        const auto* newer = now - tap.whole;
+        const auto* older = newer - 1;
 
         for (int i = 0; i < n; ++i)
-            out[i] += weight * (newer[i] + tap.fraction * (older[i] - newer[i]));
+            out[i] += weight * Linear::between (newer[i], older[i], tap.fraction);
     }
 
     Design design;
     std::vector<float> buffer;
-    int ringSize = 1, writeIndex = 0;
+    DelayRun line;
     std::array<Tap, tapsPerSide> left {}, right {};
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FractionalDelayLine.h"
+#include "DelayLine.h"
 #include "NetworkReverbEngine.h"
 
 /** The classic gated reverb: a dense network whose output is switched by a gate keyed from the

@@ -26,22 +26,4 @@ namespace
     constexpr float outputLevel = 0.35355338f;
 }
 
-HallReverbEngine::HallReverbEngine() : NetworkReverbEngine (hallDesign), early (hallEarly) {}
-
-void HallReverbEngine::prepare (const juce::dsp::ProcessSpec& spec)
-{
-    network.prepare (spec.sampleRate);
-    early.prepare (spec.sampleRate, (int) spec.maximumBlockSize);
-    reset();
-}
-
-void HallReverbEngine::reset()
-{
-    network.reset();
-    early.reset();
-}
-
-void HallReverbEngine::process (juce::dsp::AudioBlock<float>& block)
-{
-    processWithEarlyReflections (block, early, earlyLevel, outputLevel);
-}
+HallReverbEngine::HallReverbEngine() : EarlyNetworkReverbEngine (hallDesign, hallEarly, earlyLevel, outputLevel) {}

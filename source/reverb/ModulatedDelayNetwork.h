@@ -1,8 +1,11 @@
 #pragma once
 
 #include "Damping.h"
+#include "Decay.h"
+#include "DelayGlide.h"
 #include "DelayLineBank.h"
 #include "IReverbEngine.h"
+#include "Oscillators.h"
 #include "Primes.h"
 #include "StereoDiffuser.h"
 #include "VectorClones.h"
@@ -40,14 +43,13 @@ class ModulatedDelayNetwork
 {
 public:
     static constexpr int numLines = (int) N;
-    static constexpr float maxGlidePerSample = 0.08f;
     static constexpr float maxLoopGain = 0.99999f;
 
     using Floats = lanes::Lines<lanes::Floats, N>;
     using Doubles = lanes::Lines<lanes::Doubles, N>;
 
     explicit ModulatedDelayNetwork (const NetworkDesign<N>& d)
-        : design (d), decaySeconds (d.startDecaySeconds), a (d.startDampingCoefficient) {}
+        : design (d), decaySeconds (d.startDecaySeconds), dampingCoefficient (d.startDampingCoefficient) {}
 
     void prepare (double newSampleRate)
     {
@@ -64,19 +66,23 @@ public:
 
             lanes::set (depth, k, (float) ((double) (design.depthBaseMs + 0.009f * (float) j) * sampleRate * 0.001));
 
-            const auto w = juce::MathConstants<double>::twoPi * (double) design.lfoRatesHz[k] / sampleRate;
-            oscStep[k] = w;
-            lanes::set (oscCos, k, std::cos (w));
-            lanes::set (oscSin, k, std::sin (w));
-            lanes::set (oscX, k, (double) std::cos (design.phaseStep * (float) j));
-            lanes::set (oscY, k, (double) std::sin (design.phaseStep * (float) j));
+            // Each lane of the oscillators is prepared as a single SineRotator would be.
+            SineRotator<> oscillator;
+            oscillator.prepare ((double) design.lfoRatesHz[k], sampleRate, design.phaseStep * (float) j);
+            auto& lanesOf = oscillators[k / lanes::width];
+            const auto lane = k % lanes::width;
+            lanesOf.step[lane] = oscillator.step;
+            lanesOf.cosW[lane] = oscillator.cosW;
+            lanesOf.sinW[lane] = oscillator.sinW;
+            lanesOf.x[lane] = oscillator.x;
+            lanesOf.y[lane] = oscillator.y;
 
             lanes::set (sign, k, design.lineSignPattern[k]);
         }
 
         lines.setSizes (lengths);
         jumpSamples = -1;
-        lanes::fill (c180, 1.0 - std::exp (-1130.9733552923256 / sampleRate));
+        lanes::fill (lowBandCoefficient, 1.0 - std::exp (-1130.9733552923256 / sampleRate));   // 180 Hz
         diffuser.prepare (sampleRate, design.diffuserSpanMs, design.diffuserSeed);
 
         reset();
@@ -89,7 +95,7 @@ public:
         diffuser.reset();
         lanes::fill (dampingState, 0.0f);
         lanes::fill (lowState, 0.0);
-        delaysInitialised = false;
+        glides.restart();
     }
 
     void setSize (float newSize)
@@ -100,13 +106,13 @@ public:
 
     void setDecay (float newDecaySeconds)
     {
-        decaySeconds = clampSetting (newDecaySeconds, 0.05f, 10.0f);
+        decaySeconds = clampDecay (newDecaySeconds);
         updateFeedbackGains();
     }
 
     void setDamping (float damping)
     {
-        a = dampingCoefficient (damping, design.dampingMaxHz, design.dampingMinHz, sampleRate);
+        dampingCoefficient = ::dampingCoefficient (damping, design.dampingMaxHz, design.dampingMinHz, sampleRate);
     }
 
     /** n <= processingChunk samples of mid = (L + R) / 2 and side = (L - R) / 2 through the
@@ -118,17 +124,18 @@ public:
         processWith (mid, side, n, left, right, [this, &insert] (const Floats& y, float householder)
         {
             const auto mixed = rotatedByThree (y);
+            const auto a = dampingCoefficient;
             Floats v;
 
-            for (size_t g = 0; g < v.size(); ++g)
+            for (size_t group = 0; group < v.size(); ++group)
             {
-                dampingState[g] = a * dampingState[g] + (1.0f - a) * ((mixed[g] - householder) * sign[g]);
-                const auto s = insert (g, dampingState[g]);
+                dampingState[group] = a * dampingState[group] + (1.0f - a) * ((mixed[group] - householder) * sign[group]);
+                const auto s = insert (group, dampingState[group]);
 
                 // The low band and the decay gains in double, as the decay times need.
-                const auto wide = __builtin_convertvector (s, lanes::Doubles);
-                lowState[g] += (wide - lowState[g]) * c180[g];
-                v[g] = __builtin_convertvector (gainDirect[g] * wide + gainLow[g] * lowState[g], lanes::Floats);
+                const auto wide = lanes::convert<lanes::Doubles> (s);
+                lowState[group] += (wide - lowState[group]) * lowBandCoefficient[group];
+                v[group] = lanes::convert<lanes::Floats> (gainDirect[group] * wide + gainLow[group] * lowState[group]);
             }
 
             clipWhereNeeded (v);
@@ -145,7 +152,7 @@ public:
     void processWith (const float* mid, const float* side, int n, float* left, float* right, Stage&& stage) noexcept
     {
         jassert (n <= processingChunk);
-        startGlides();
+        glides.startIfRestarted();
 
         typename StereoDiffuser<N>::Channels diff;
         diffuser.processBlock (mid, side, n, diff);
@@ -153,13 +160,15 @@ public:
         for (int i = 0; i < n; ++i)
         {
             // Glide, modulation and each line's delay, eight lines at a time.
-            moveGlides();
-            turnOscillators (oscCos, oscSin);
+            glides.move();
 
             Floats delay;
-            for (size_t g = 0; g < delay.size(); ++g)
-                delay[g] = lanes::max (lanes::Floats {} + 1.0f,
-                                       lanes::min (maxDelay[g], current[g] + __builtin_convertvector (oscY[g], lanes::Floats) * depth[g]));
+            for (size_t group = 0; group < delay.size(); ++group)
+            {
+                const auto modulation = lanes::convert<lanes::Floats> (oscillators[group].next());
+                delay[group] = lanes::max (lanes::Floats {} + 1.0f,
+                                           lanes::min (maxDelay[group], glides.current[group] + modulation * depth[group]));
+            }
 
             const auto y = lines.read (delay);
 
@@ -190,14 +199,14 @@ public:
         oscillators turn by numSamples steps at once (the same phase to within rounding). */
     void advance (int numSamples) noexcept
     {
-        startGlides();
+        glides.startIfRestarted();
 
         if (numSamples <= 0)
             return;
 
         if (isGliding())
             for (int i = 0; i < numSamples; ++i)
-                moveGlides();
+                glides.move();
 
         // Hosts keep their block size, so the turn for it is worked out once.
         if (numSamples != jumpSamples)
@@ -206,22 +215,23 @@ public:
 
             for (size_t j = 0; j < N; ++j)
             {
-                lanes::set (jumpCos, j, std::cos (oscStep[j] * numSamples));
-                lanes::set (jumpSin, j, std::sin (oscStep[j] * numSamples));
+                const auto step = oscillators[j / lanes::width].step[j % lanes::width];
+                lanes::set (jumpCos, j, std::cos (step * numSamples));
+                lanes::set (jumpSin, j, std::sin (step * numSamples));
             }
         }
 
-        turnOscillators (jumpCos, jumpSin);
+        for (size_t group = 0; group < oscillators.size(); ++group)
+            oscillators[group].turn (jumpCos[group], jumpSin[group]);
     }
 
     /** The lines' reads in the order the feedback takes them: line j is fed from line j + 3. */
     static Floats rotatedByThree (const Floats& y) noexcept
     {
         if constexpr (N == 8)
-            return { __builtin_shufflevector (y[0], y[0], 3, 4, 5, 6, 7, 0, 1, 2) };
+            return { lanes::shiftAcross<3> (y[0], y[0]) };
         else
-            return { __builtin_shufflevector (y[0], y[1], 3, 4, 5, 6, 7, 8, 9, 10),
-                     __builtin_shufflevector (y[1], y[0], 3, 4, 5, 6, 7, 8, 9, 10) };
+            return { lanes::shiftAcross<3> (y[0], y[1]), lanes::shiftAcross<3> (y[1], y[0]) };
     }
 
     /** The safety clipper over a set of line values; almost always none is beyond its knee. */
@@ -237,54 +247,26 @@ public:
     }
 
     // What the setters computed, for the engines' tests and measurements.
-    float getTargetDelay (int j) const      { return lanes::get (target, (size_t) j); }
-    float getCurrentDelay (int j) const     { return lanes::get (current, (size_t) j); }
+    float getTargetDelay (int j) const      { return lanes::get (glides.target, (size_t) j); }
+    float getCurrentDelay (int j) const     { return lanes::get (glides.current, (size_t) j); }
     float getLineSign (int j) const         { return lanes::get (sign, (size_t) j); }
     const Floats& getLineSigns() const      { return sign; }
     float getBaseDelay (int j) const        { return base[(size_t) j]; }
     float getGainDirect (int j) const       { return (float) lanes::get (gainDirect, (size_t) j); }
     float getGainLow (int j) const          { return (float) lanes::get (gainLow, (size_t) j); }
-    float getDampingCoefficient() const     { return a; }
+    float getDampingCoefficient() const     { return dampingCoefficient; }
     float getSize() const                   { return size; }
     int getLineLength (int j) const         { return lines.getSize (j); }
     double getSampleRate() const            { return sampleRate; }
 
 private:
-    /** After a reset the delays start at their targets instead of gliding there from zero. */
-    void startGlides() noexcept
-    {
-        if (! delaysInitialised)
-        {
-            current = target;
-            delaysInitialised = true;
-        }
-    }
-
     bool isGliding() const noexcept
     {
         for (size_t j = 0; j < N; ++j)
-            if (lanes::get (current, j) != lanes::get (target, j))
+            if (lanes::get (glides.current, j) != lanes::get (glides.target, j))
                 return true;
 
         return false;
-    }
-
-    void moveGlides() noexcept
-    {
-        for (size_t g = 0; g < current.size(); ++g)
-            current[g] += lanes::max (lanes::Floats {} - maxGlidePerSample,
-                                      lanes::min (lanes::Floats {} + maxGlidePerSample, target[g] - current[g]));
-    }
-
-    /** Turns each line's oscillator by the angle whose cosine and sine are given. */
-    void turnOscillators (const Doubles& c, const Doubles& s) noexcept
-    {
-        for (size_t g = 0; g < oscX.size(); ++g)
-        {
-            const auto x = oscX[g] * c[g] - oscY[g] * s[g];
-            oscY[g] = oscX[g] * s[g] + oscY[g] * c[g];
-            oscX[g] = x;
-        }
     }
 
     void updateTargetDelays()
@@ -292,21 +274,20 @@ private:
         const auto scale = design.scaleLo + (design.scaleHi - design.scaleLo) * size;
 
         for (size_t j = 0; j < N; ++j)
-            lanes::set (target, j, (float) Primes::nearest ((int) std::round (base[j] * scale)));
+            lanes::set (glides.target, j, (float) Primes::nearest ((int) std::round (base[j] * scale)));
 
         updateFeedbackGains();
     }
 
     void updateFeedbackGains()
     {
-        const auto highTime = std::max (0.01, (double) decaySeconds) * sampleRate;
-        const auto lowTime = std::max (0.01, (double) (design.lowBandFactor * decaySeconds)) * sampleRate;
+        const auto lowBandDecaySeconds = design.lowBandFactor * decaySeconds;
 
         for (size_t j = 0; j < N; ++j)
         {
-            const auto d = (double) lanes::get (target, j);
-            const auto gHigh = (float) std::pow (10.0, -3.0 * d / highTime);
-            const auto gLow = (float) std::pow (10.0, -3.0 * d / lowTime);
+            const auto d = (double) lanes::get (glides.target, j);
+            const auto gHigh = gainForT60 (d, decaySeconds, sampleRate);
+            const auto gLow = gainForT60 (d, lowBandDecaySeconds, sampleRate);
 
             // Float gains, kept as doubles for the double-precision decay stage.
             const auto direct = std::min (gHigh, maxLoopGain);
@@ -319,17 +300,17 @@ private:
     double sampleRate = 44100.0;
     float size = 0.5f;
     float decaySeconds;
-    float a;
-    bool delaysInitialised = false;
+    float dampingCoefficient;   // the lines' one-pole low-pass: y = a y + (1 - a) x
 
     DelayLineBank<N> lines;
     StereoDiffuser<N> diffuser;
 
     std::array<float, N> base {};
-    std::array<double, N> oscStep {};
     int jumpSamples = -1;
 
-    Floats target {}, current {}, depth {}, sign {}, maxDelay {}, dampingState {};
-    Doubles oscCos {}, oscSin {}, oscX {}, oscY {}, jumpCos {}, jumpSin {}, gainDirect {}, gainLow {}, lowState {};
-    Doubles c180 {};   // the low band's coefficient, the same in every lane
+    DelayGlides<lanes::Floats, N / lanes::width> glides;
+    std::array<SineRotator<lanes::Doubles>, N / lanes::width> oscillators;
+    Floats depth {}, sign {}, maxDelay {}, dampingState {};
+    Doubles jumpCos {}, jumpSin {}, gainDirect {}, gainLow {}, lowState {};
+    Doubles lowBandCoefficient {};   // the low band's one-pole coefficient (180 Hz), the same in every lane
 };

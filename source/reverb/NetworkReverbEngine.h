@@ -40,25 +40,52 @@ protected:
         Piece mid, side;
     };
 
-    /** The plain network algorithms with early reflections (Room, Hall): early line and network
-        side by side, mixed as earlyLevel x early + network, scaled and clipped. */
-    void processWithEarlyReflections (juce::dsp::AudioBlock<float>& block, EarlyReflections& early,
-                                      float earlyLevel, float outputLevel) noexcept
+    ModulatedDelayNetwork<N> network;
+};
+
+/** The plain network algorithms with early reflections (Room, Hall): an early-reflection line
+    and the network side by side, mixed as earlyLevel x early + network, scaled and clipped. An
+    algorithm of this kind is its designs and two levels. */
+template <size_t N>
+class EarlyNetworkReverbEngine : public NetworkReverbEngine<N>
+{
+public:
+    void prepare (const juce::dsp::ProcessSpec& spec) override
     {
-        processInChunks (block, [&] (const float* l, const float* r, float* outLeft, float* outRight, int n)
+        this->network.prepare (spec.sampleRate);
+        early.prepare (spec.sampleRate);
+        reset();
+    }
+
+    void reset() override
+    {
+        this->network.reset();
+        early.reset();
+    }
+
+    void process (juce::dsp::AudioBlock<float>& block) override
+    {
+        processInChunks (block, [this] (const float* l, const float* r, float* outLeft, float* outRight, int n)
         {
-            const MidSide input (l, r, n);
-            Piece erLeft, erRight, netLeft, netRight;
+            const typename NetworkReverbEngine<N>::MidSide input (l, r, n);
+            typename NetworkReverbEngine<N>::Piece erLeft, erRight, netLeft, netRight;
             early.process (input.mid.data(), n, erLeft.data(), erRight.data());
-            network.process (input.mid.data(), input.side.data(), n, netLeft.data(), netRight.data());
+            this->network.process (input.mid.data(), input.side.data(), n, netLeft.data(), netRight.data());
 
             for (size_t i = 0; i < (size_t) n; ++i)
             {
-                outLeft[i] = softClip2 (outputLevel * (earlyLevel * erLeft[i] + netLeft[i]));
-                outRight[i] = softClip2 (outputLevel * (earlyLevel * erRight[i] + netRight[i]));
+                outLeft[i] = softClip2 (outputGain * (earlyGain * erLeft[i] + netLeft[i]));
+                outRight[i] = softClip2 (outputGain * (earlyGain * erRight[i] + netRight[i]));
             }
         });
     }
 
-    ModulatedDelayNetwork<N> network;
+protected:
+    EarlyNetworkReverbEngine (const NetworkDesign<N>& design, const EarlyReflections::Design& earlyDesign,
+                              float earlyLevelToUse, float outputLevelToUse)
+        : NetworkReverbEngine<N> (design), early (earlyDesign), earlyGain (earlyLevelToUse), outputGain (outputLevelToUse) {}
+
+private:
+    EarlyReflections early;
+    float earlyGain, outputGain;
 };

@@ -1,12 +1,13 @@
 #include "PlateReverbEngine.h"
 
 #include "Damping.h"
+#include "Decay.h"
+#include "Nyquist.h"
 #include "ProcessingChunk.h"
 
 namespace
 {
     constexpr float sizeLow = 0.65f, sizeHigh = 1.3f;
-    constexpr float maxGlidePerSample = 0.08f;
 
     struct TankDesign
     {
@@ -54,7 +55,7 @@ void PlateReverbEngine::prepare (const juce::dsp::ProcessSpec& spec)
     // A Butterworth low-pass; its corner stays below Nyquist at low rates, where 9 kHz would make
     // the bilinear design unstable.
     midLowPass.coefficients = sideLowPass.coefficients = juce::dsp::IIR::Coefficients<float>::makeLowPass (
-        sampleRate, std::min (inputCornerHz, 0.49f * (float) sampleRate));
+        sampleRate, belowNyquist (inputCornerHz, sampleRate));
     const juce::dsp::ProcessSpec mono { sampleRate, spec.maximumBlockSize, 1 };
     midLowPass.prepare (mono);
     sideLowPass.prepare (mono);
@@ -75,15 +76,18 @@ void PlateReverbEngine::prepare (const juce::dsp::ProcessSpec& spec)
         tank.oscillator.prepare (design.oscillatorHz, sampleRate, design.oscillatorPhase);
 
         tank.nominalSamples = (float) (design.nominalMs * msToSamples);
-        const auto length = std::max (8, (int) std::floor (0.002 * sampleRate + sizeHigh * tank.nominalSamples) + 20);
-        tank.delay.setSize (length);
+        tank.length = std::max (8, (int) std::floor (0.002 * sampleRate + sizeHigh * tank.nominalSamples) + 20);
+
+        // The ring is a power of two, as the networks' lines are: a read within two samples of
+        // the write takes its newest point from the ring's oldest sample.
+        tank.delay.setMaximumDelayInSamples (juce::nextPowerOfTwo (tank.length) - 1);
     }
 
     for (size_t i = 0; i < outputAllpasses.size(); ++i)
         prepareAllpass (outputAllpasses[i], sampleRate, outputDesigns[i].ms, outputDesigns[i].maxMs, outputDesigns[i].g);
 
     // A gentle presence lift, kept below Nyquist at the lowest rates for the same reason.
-    presence.prepare (sampleRate, std::min (4500.0f, 0.49f * (float) sampleRate), 0.6f, 0.8f);
+    presence.prepare (sampleRate, belowNyquist (4500.0f, sampleRate), 0.6f, 0.8f);
 
     reset();
     setSize (size);
@@ -100,41 +104,30 @@ void PlateReverbEngine::reset()
     {
         tank.first.reset();
         tank.second.reset();
-        tank.delay.clear();
-        tank.current = 0.0f;
+        tank.delay.reset();
         tank.damped = 0.0f;
-        tank.dcIn = tank.dcOut = 0.0;
+        tank.dcOut = 0.0;
     }
 
     for (auto& allpass : outputAllpasses)
         allpass.reset();
 
     presence.reset();
+    glides.restart();
 }
 
-void PlateReverbEngine::startGlides() noexcept
+std::array<float, 2> PlateReverbEngine::moveTanks() noexcept
 {
-    if (tanks[0].current == 0.0f)
-    {
-        tanks[0].current = targets[0];
-        tanks[1].current = targets[1];
-    }
-}
-
-float PlateReverbEngine::moveTank (size_t t) noexcept
-{
-    auto& tank = tanks[t];
-    tank.current += juce::jlimit (-maxGlidePerSample, maxGlidePerSample, targets[t] - tank.current);
-    return (float) tank.oscillator.next();
+    glides.move();
+    return { (float) tanks[0].oscillator.next(), (float) tanks[1].oscillator.next() };
 }
 
 void PlateReverbEngine::skipSilence (int numSamples) noexcept
 {
-    startGlides();
+    glides.startIfRestarted();
 
     for (int i = 0; i < numSamples; ++i)
-        for (size_t t = 0; t < 2; ++t)
-            moveTank (t);
+        moveTanks();
 }
 
 void PlateReverbEngine::setSize (float newSize)
@@ -143,34 +136,32 @@ void PlateReverbEngine::setSize (float newSize)
     const auto scale = sizeLow + (sizeHigh - sizeLow) * size;
 
     for (size_t t = 0; t < 2; ++t)
-        targets[t] = scale * tanks[t].nominalSamples;
+        glides.target[t] = scale * tanks[t].nominalSamples;
 
     updateGains();
 }
 
 void PlateReverbEngine::setDecay (float newDecaySeconds)
 {
-    decaySeconds = clampSetting (newDecaySeconds, 0.05f, 10.0f);
+    decaySeconds = clampDecay (newDecaySeconds);
     updateGains();
 }
 
 void PlateReverbEngine::setDamping (float damping)
 {
-    a = dampingCoefficient (damping, 17000.0f, 900.0f, sampleRate);
+    dampingCoefficient = ::dampingCoefficient (damping, 17000.0f, 900.0f, sampleRate);
 }
 
 void PlateReverbEngine::updateGains()
 {
     // One pass round a half is its two all-passes plus its tank delay.
-    const auto time = std::max (0.01, (double) decaySeconds) * sampleRate;
-
     for (size_t t = 0; t < 2; ++t)
-        gains[t] = (float) std::pow (10.0, -3.0 * ((double) tanks[t].allpassSeconds * sampleRate + targets[t]) / time);
+        gains[t] = gainForT60 ((double) tanks[t].allpassSeconds * sampleRate + glides.target[t], decaySeconds, sampleRate);
 }
 
 float PlateReverbEngine::readTank (const Tank& tank, float delay) const noexcept
 {
-    return tank.delay.read (juce::jlimit (1.0f, (float) tank.delay.getSize() - 3.0f, delay));
+    return tank.delay.read (juce::jlimit (1.0f, (float) tank.length - 3.0f, delay));
 }
 
 void PlateReverbEngine::process (juce::dsp::AudioBlock<float>& block)
@@ -198,16 +189,17 @@ void PlateReverbEngine::process (juce::dsp::AudioBlock<float>& block)
             for (size_t k = 0; k < 8; ++k)
                 d[k] = diffused[k][i];
 
-            startGlides();
+            glides.startIfRestarted();
+            const auto modulation = moveTanks();
 
             std::array<float, 2> h {}, rd {}, inner {};
 
             for (size_t t = 0; t < 2; ++t)
             {
                 auto& tank = tanks[t];
-                const auto y = moveTank (t);
+                const auto y = modulation[t];
                 tank.first.line.setDelay (std::max (0.0f, tank.firstDelaySamples + tank.firstModulationSamples * y));
-                h[t] = tank.current + tank.readModulationSamples * y;
+                h[t] = glides.current[t] + tank.readModulationSamples * y;
 
                 rd[t] = readTank (tank, h[t]);
                 inner[t] = readTank (tank, 0.37f * h[t]);
@@ -218,6 +210,7 @@ void PlateReverbEngine::process (juce::dsp::AudioBlock<float>& block)
             {
                 auto& tank = tanks[t];
                 const auto previous = tank.damped;
+                const auto a = dampingCoefficient;
                 tank.damped = (1.0f - a) * rd[t] + a * tank.damped;
                 tank.dcOut = dcCoefficient * tank.dcOut + dcGain * ((double) tank.damped - (double) previous);
             }
@@ -227,8 +220,8 @@ void PlateReverbEngine::process (juce::dsp::AudioBlock<float>& block)
 
             const auto inputA = 0.5f * (d[0] - d[1] + d[2] - d[3] + d[4] - d[5] + d[6] - d[7]) + feedbackA;
             const auto inputB = 0.5f * (d[0] + d[1] - d[2] - d[3] + d[4] + d[5] - d[6] - d[7]) + feedbackB;
-            tankA.delay.write (tankA.second.processSample (tankA.first.processSample (inputA)));
-            tankB.delay.write (tankB.second.processSample (tankB.first.processSample (inputB)));
+            tankA.delay.pushSample (0, tankA.second.processSample (tankA.first.processSample (inputA)));
+            tankB.delay.pushSample (0, tankB.second.processSample (tankB.first.processSample (inputB)));
 
             auto left = 0.75f * rd[0] + 0.45f * inner[0] - 0.3f * readTank (tankB, 0.23f * h[1])
                       + 0.25f * readTank (tankA, 0.73f * h[0]) - 0.25f * readTank (tankB, 0.61f * h[1]);

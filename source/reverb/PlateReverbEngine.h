@@ -2,10 +2,11 @@
 
 #include "Biquad.h"
 #include "DiffuserAllpass.h"
-#include "HermiteDelayLine.h"
+#include "DelayLine.h"
 #include "IReverbEngine.h"
 #include "PresenceFilter.h"
-#include "SineRotator.h"
+#include "DelayGlide.h"
+#include "Oscillators.h"
 #include "StereoDiffuser.h"
 
 /** A plate: a figure-of-eight tank of two halves (two all-passes and a long delay each), each
@@ -26,31 +27,29 @@ public:
     bool canSkipSilence() const noexcept override { return true; }
     void skipSilence (int numSamples) noexcept override;
 
-    float getTargetDelay (int tank) const noexcept { return targets[(size_t) tank]; }
-    float getCurrentDelay (int tank) const noexcept { return tanks[(size_t) tank].current; }
+    float getTargetDelay (int tank) const noexcept { return glides.target[(size_t) tank]; }
+    float getCurrentDelay (int tank) const noexcept { return glides.current[(size_t) tank]; }
     float getGain (int tank) const noexcept        { return gains[(size_t) tank]; }
-    float getDampingCoefficient() const noexcept   { return a; }
+    float getDampingCoefficient() const noexcept   { return dampingCoefficient; }
 
 private:
     struct Tank
     {
         DiffuserAllpass first, second;   // AP1 and AP2, or AP3 and AP4
-        HermiteDelayLine delay;
-        SineRotator oscillator;
+        CubicDelayLine delay;
+        int length = 8;                  // the longest read is length - 3
+        SineRotator<> oscillator;
         float nominalSamples = 0.0f, firstDelaySamples = 0.0f, firstModulationSamples = 0.0f;
         float readModulationSamples = 0.0f, allpassSeconds = 0.0f;
-        float current = 0.0f;            // 0 until the first sample after a reset
         float damped = 0.0f;
-        double dcIn = 0.0, dcOut = 0.0;
+        double dcOut = 0.0;
     };
 
     void updateGains();
 
-    /** Starts the glides at their targets on the first sample after a reset. */
-    void startGlides() noexcept;
-
-    /** Moves a tank's glide and oscillator on by one sample; returns the oscillator's value. */
-    float moveTank (size_t t) noexcept;
+    /** Moves the tank delays' glides and oscillators on by one sample; returns the oscillators'
+        values. */
+    std::array<float, 2> moveTanks() noexcept;
 
     float readTank (const Tank& tank, float delay) const noexcept;
 
@@ -60,7 +59,9 @@ private:
     std::array<DiffuserAllpass, 4> outputAllpasses;   // left pair, right pair
     PresenceFilter presence;
 
-    std::array<float, 2> targets {}, gains {};
-    float size = 0.5f, decaySeconds = 1.5f, a = 0.3f;
+    DelayGlides<float, 2> glides;   // the tank delays' reads, in samples
+    std::array<float, 2> gains {};
+    float size = 0.5f, decaySeconds = 1.5f;
+    float dampingCoefficient = 0.3f;   // the tanks' one-pole low-pass: y = a y + (1 - a) x
     double sampleRate = 44100.0, dcCoefficient = 0.0;
 };

@@ -1,6 +1,7 @@
 #include "ReverbEngineSlot.h"
 
 #include "ReverbEngineFactory.h"
+#include "SmoothedRamp.h"
 
 namespace
 {
@@ -16,10 +17,6 @@ ReverbEngineSlot::ReverbEngineSlot (EngineMaker maker)
 
 void ReverbEngineSlot::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    for (auto& engine : engines)
-        if (engine != nullptr)
-            engine->reset();
-
     for (int type = 0; type < numEngines; ++type)
     {
         engines[(size_t) type] = makeEngine ((ReverbType) type);
@@ -114,8 +111,7 @@ void ReverbEngineSlot::process (juce::dsp::AudioBlock<float>& block, float typeV
         std::copy_n (block.getChannelPointer ((size_t) c), n, scratchB.getWritePointer (c));
     }
 
-    for (int i = 0; i < n; ++i)
-        rampValues[(size_t) i] = crossfade.getNextValue();
+    fillRamp (crossfade, rampValues.data(), n);
 
     juce::dsp::AudioBlock<float> outgoingBlock (scratchA), incomingBlock (scratchB);
     engines[(size_t) activeIndex]->process (outgoingBlock);

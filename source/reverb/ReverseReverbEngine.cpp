@@ -1,5 +1,6 @@
 #include "ReverseReverbEngine.h"
 
+#include "Decay.h"
 #include "FiniteSample.h"
 
 namespace
@@ -28,23 +29,14 @@ void ReverseReverbEngine::prepare (const juce::dsp::ProcessSpec& spec)
     sampleRate = spec.sampleRate;
     maxLength = (int) std::floor (0.9 * sampleRate) + 8;
 
-    prepareChannel (channels[0], 0);
-    prepareChannel (channels[1], maxLength / 2);
+    // reset() clears the windows and places the channels' positions.
+    for (auto& channel : channels)
+        for (auto& buffer : channel.buffers)
+            buffer.setSize (1, maxLength);
 
     nextWindowLength = juce::jlimit (1, maxLength, (int) std::floor (600.0 * sampleRate / 1000.0));
     updateGain();
     reset();
-}
-
-void ReverseReverbEngine::prepareChannel (ReverseChannel& channel, int startPosition)
-{
-    for (auto& buffer : channel.buffers)
-    {
-        buffer.setSize (1, maxLength);
-        buffer.clear();
-    }
-
-    channel.position = startPosition;
 }
 
 void ReverseReverbEngine::reset()
@@ -71,30 +63,30 @@ void ReverseReverbEngine::setSize (float size)
 
 void ReverseReverbEngine::setDecay (float newDecaySeconds)
 {
-    decaySeconds = clampSetting (newDecaySeconds, 0.05f, 10.0f);
+    decaySeconds = clampDecay (newDecaySeconds);
     updateGain();
 }
 
 void ReverseReverbEngine::setDamping (float damping)
 {
-    b = 0.85f * clampSetting (damping, 0.0f, 1.0f);
+    dampingBlend = 0.85f * clampSetting (damping, 0.0f, 1.0f);
 }
 
 void ReverseReverbEngine::updateGain()
 {
-    const auto loss = std::pow (10.0, -3.0 * nextWindowLength / (std::max (0.01, (double) decaySeconds) * sampleRate));
-    g = std::min ((float) loss, maxFeedback);
+    // One pass is one window.
+    feedbackGain = std::min (gainForT60 ((double) nextWindowLength, decaySeconds, sampleRate), maxFeedback);
 }
 
 float ReverseReverbEngine::processChannelSample (ReverseChannel& channel, float input) noexcept
 {
     const auto n = channel.windowLength;
 
-    channel.buffers[(size_t) channel.writeBuffer].setSample (0, channel.position, boundedInput (input) + g * channel.feedback);
+    channel.buffers[(size_t) channel.writeBuffer].setSample (0, channel.position, boundedInput (input) + feedbackGain * channel.feedback);
     const auto q = channel.buffers[(size_t) (1 - channel.writeBuffer)].getSample (0, std::max (0, n - 1 - channel.position));
     const auto out = q * fadeWeight (channel.position, n);
 
-    channel.feedback = (1.0f - b) * out + b * channel.feedback;
+    channel.feedback = (1.0f - dampingBlend) * out + dampingBlend * channel.feedback;
 
     if (++channel.position >= n)
     {

@@ -26,12 +26,11 @@ public:
     };
 
     int getNextWindowLength() const noexcept       { return nextWindowLength; }
-    float getFeedbackGain() const noexcept         { return g; }
-    float getDampingBlend() const noexcept         { return b; }
+    float getFeedbackGain() const noexcept         { return feedbackGain; }
+    float getDampingBlend() const noexcept         { return dampingBlend; }
     const ReverseChannel& getChannel (int c) const { return channels[(size_t) c]; }
 
 private:
-    void prepareChannel (ReverseChannel& channel, int startPosition);
     float processChannelSample (ReverseChannel& channel, float input) noexcept;
     void updateGain();
 
@@ -39,5 +38,7 @@ private:
     double sampleRate = 44100.0;
     int maxLength = 1;
     int nextWindowLength = 1;
-    float decaySeconds = 1.0f, g = 0.25f, b = 0.3f;
+    float decaySeconds = 1.0f;
+    float feedbackGain = 0.25f;   // what a played window returns into the recording
+    float dampingBlend = 0.3f;    // the feedback's one-pole low-pass: y = b y + (1 - b) x
 };

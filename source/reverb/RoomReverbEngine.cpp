@@ -26,22 +26,4 @@ namespace
     constexpr float outputLevel = 0.25f;
 }
 
-RoomReverbEngine::RoomReverbEngine() : NetworkReverbEngine (roomDesign), early (roomEarly) {}
-
-void RoomReverbEngine::prepare (const juce::dsp::ProcessSpec& spec)
-{
-    network.prepare (spec.sampleRate);
-    early.prepare (spec.sampleRate, (int) spec.maximumBlockSize);
-    reset();
-}
-
-void RoomReverbEngine::reset()
-{
-    network.reset();
-    early.reset();
-}
-
-void RoomReverbEngine::process (juce::dsp::AudioBlock<float>& block)
-{
-    processWithEarlyReflections (block, early, earlyLevel, outputLevel);
-}
+RoomReverbEngine::RoomReverbEngine() : EarlyNetworkReverbEngine (roomDesign, roomEarly, earlyLevel, outputLevel) {}

@@ -1,5 +1,8 @@
 #include "ShimmerReverbEngine.h"
 
+#include "Decay.h"
+#include "Nyquist.h"
+
 namespace
 {
     const NetworkDesign<8> shimmerDesign {
@@ -17,9 +20,6 @@ namespace
 
     constexpr float outputLevel = 0.35355338f;
 
-    /** A Butterworth corner below Nyquist: above it the bilinear design turns unstable. */
-    float belowNyquist (float hz, double sampleRate) { return std::min (hz, 0.49f * (float) sampleRate); }
-
     void prepareFilter (Biquad& filter, juce::dsp::IIR::Coefficients<float>::Ptr coefficients, double sampleRate)
     {
         filter.coefficients = coefficients;
@@ -28,14 +28,14 @@ namespace
 }
 
 //==============================================================================
-void ShimmerReverbEngine::PitchShifter::prepare (double sampleRate, float windowMs, double oscillatorHz, float oscillatorPhase)
+void ShimmerReverbEngine::PitchShifter::prepare (double shifterRate, float windowMs, double oscillatorHz, float oscillatorPhase)
 {
-    window = (float) (windowMs * sampleRate / 1000.0);
+    window = (float) (windowMs * shifterRate / 1000.0);
     rate = 1.0f;
     depth = 0.004f;
-    oscillator.prepare (oscillatorHz, sampleRate, oscillatorPhase);
+    oscillator.prepare (oscillatorHz, shifterRate, oscillatorPhase);
     line.setMaximumDelayInSamples ((int) std::floor (window) + 8);
-    line.prepare ({ sampleRate, 512, 1 });
+    line.prepare ({ shifterRate, 512, 1 });
     reset();
 }
 
@@ -128,7 +128,7 @@ void ShimmerReverbEngine::setSize (float size)
 
 void ShimmerReverbEngine::setDecay (float newDecaySeconds)
 {
-    decaySeconds = clampSetting (newDecaySeconds, 0.05f, 10.0f);
+    decaySeconds = clampDecay (newDecaySeconds);
     updateLineGains();
     amount = 0.12f + 0.24f * std::sqrt ((decaySeconds - 0.05f) / 9.95f);
     updateReturnCorner();
@@ -143,10 +143,8 @@ void ShimmerReverbEngine::setDamping (float newDamping)
 
 void ShimmerReverbEngine::updateLineGains()
 {
-    const auto time = std::max (0.01, (double) decaySeconds) * sampleRate;
-
     for (size_t j = 0; j < lanes::width; ++j)
-        lineGains[j] = (float) std::pow (10.0, -3.0 * network.getTargetDelay ((int) j) / time);
+        lineGains[j] = gainForT60 ((double) network.getTargetDelay ((int) j), decaySeconds, sampleRate);
 }
 
 void ShimmerReverbEngine::updateReturnCorner()

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Biquad.h"
-#include "FractionalDelayLine.h"
+#include "DelayLine.h"
 #include "NetworkReverbEngine.h"
-#include "SineRotator.h"
+#include "Oscillators.h"
 
 /** A long network in which part of the recirculating sound is shifted up an octave on every pass,
     so the tail climbs in octaves as it decays. The longer the Decay, the more shifted sound
@@ -27,7 +27,7 @@ public:
         write speed. */
     struct PitchShifter
     {
-        void prepare (double sampleRate, float windowMs, double oscillatorHz, float oscillatorPhase);
+        void prepare (double shifterRate, float windowMs, double oscillatorHz, float oscillatorPhase);
         void reset();
         float process (float v) noexcept;
 
@@ -36,7 +36,7 @@ public:
 
         LagrangeDelayLine line;
         float window = 1.0f, rate = 1.0f, depth = 0.004f;
-        SineRotator oscillator;
+        SineRotator<> oscillator;
         std::array<float, 2> headDelay {};
     };
 

@@ -1,6 +1,7 @@
 #include "SpringReverbEngine.h"
 
 #include "Damping.h"
+#include "Decay.h"
 #include "FiniteSample.h"
 
 namespace
@@ -8,15 +9,14 @@ namespace
     constexpr float dispersionDelaysMsL[5] { 2.1f, 3.3f, 4.7f, 6.1f, 7.9f };
     constexpr float dispersionDelaysMsR[5] { 2.5f, 3.7f, 5.3f, 6.7f, 8.5f };
     constexpr float sizeLow = 0.7f, sizeHigh = 1.25f;
-    constexpr float twoPi = juce::MathConstants<float>::twoPi;
     constexpr float wobbleSamples = 1.5f;
 }
 
 void SpringReverbEngine::prepare (const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = spec.sampleRate;
-    cLow = (float) (1.0 - std::exp (-1884.9557 / sampleRate));     // 300 Hz
-    cHigh = (float) (1.0 - std::exp (-23876.105 / sampleRate));    // 3800 Hz
+    lowCutCoefficient = (float) (1.0 - std::exp (-1884.9557 / sampleRate));     // 300 Hz
+    highCutCoefficient = (float) (1.0 - std::exp (-23876.105 / sampleRate));    // 3800 Hz
 
     prepareLoop (left, spec, dispersionDelaysMsL, 55.0f, 0.0f, 0.6f);
     prepareLoop (right, spec, dispersionDelaysMsR, 61.0f, 1.7f, 0.7f);
@@ -44,8 +44,7 @@ void SpringReverbEngine::prepareLoop (SpringLoop& loop, const juce::dsp::Process
     loop.line.setMaximumDelayInSamples ((int) std::floor (sizeHigh * loop.nominalLength) + 8);
     loop.line.prepare (mono);
     loop.line.setDelay (loop.length);
-    loop.phase = startPhase;
-    loop.phaseStep = (float) (twoPi * rateHz / spec.sampleRate);
+    loop.wobble.prepare (rateHz, spec.sampleRate, startPhase);
     loop.lowState = loop.bandState = loop.dampState = 0.0f;
 }
 
@@ -73,34 +72,26 @@ void SpringReverbEngine::setSize (float newSize)
 
 void SpringReverbEngine::setDecay (float newDecaySeconds)
 {
-    decaySeconds = clampSetting (newDecaySeconds, 0.05f, 10.0f);
+    decaySeconds = clampDecay (newDecaySeconds);
     updateGains();
 }
 
 void SpringReverbEngine::setDamping (float damping)
 {
-    a = dampingCoefficient (damping, 8000.0f, 1200.0f, sampleRate);
+    dampingCoefficient = ::dampingCoefficient (damping, 8000.0f, 1200.0f, sampleRate);
 }
 
 void SpringReverbEngine::updateGains()
 {
-    const auto time = std::max (0.01, (double) decaySeconds) * sampleRate;
-    gainL = (float) std::pow (10.0, -3.0 * left.length / time);
-    gainR = (float) std::pow (10.0, -3.0 * right.length / time);
-}
-
-void SpringReverbEngine::movePhase (SpringLoop& loop) noexcept
-{
-    loop.phase += loop.phaseStep;
-    if (loop.phase > twoPi)
-        loop.phase -= twoPi;
+    gainL = gainForT60 ((double) left.length, decaySeconds, sampleRate);
+    gainR = gainForT60 ((double) right.length, decaySeconds, sampleRate);
 }
 
 void SpringReverbEngine::moveWobble (SpringLoop& loop) noexcept
 {
-    movePhase (loop);
+    loop.wobble.move();
     loop.line.setDelay (juce::jlimit (1.0f, (float) loop.line.getMaximumDelayInSamples(),
-                                      loop.length + wobbleSamples * std::sin (loop.phase)));
+                                      loop.length + wobbleSamples * loop.wobble.sine()));
 }
 
 void SpringReverbEngine::skipSilence (int numSamples) noexcept
@@ -109,7 +100,7 @@ void SpringReverbEngine::skipSilence (int numSamples) noexcept
     for (auto* loop : { &left, &right })
     {
         for (int i = 1; i < numSamples; ++i)
-            movePhase (*loop);
+            loop->wobble.move();
 
         if (numSamples > 0)
             moveWobble (*loop);
@@ -125,8 +116,9 @@ float SpringReverbEngine::processLoopSample (SpringLoop& loop, float input, floa
     const auto r = loop.line.popSample (0);
 
     // Band-limit the returning signal to 300 Hz .. 3.8 kHz, damp it, and saturate softly.
-    loop.lowState += (r - loop.lowState) * cLow;
-    loop.bandState += ((r - loop.lowState) - loop.bandState) * cHigh;
+    loop.lowState += (r - loop.lowState) * lowCutCoefficient;
+    loop.bandState += ((r - loop.lowState) - loop.bandState) * highCutCoefficient;
+    const auto a = dampingCoefficient;
     loop.dampState = (1.0f - a) * loop.bandState + a * loop.dampState;
     const auto y = std::tanh (1.2f * loop.dampState) * 0.8333333f;
 

@@ -2,6 +2,7 @@
 
 #include "DiffuserAllpass.h"
 #include "IReverbEngine.h"
+#include "Oscillators.h"
 
 /** Two springs, one per channel: five dispersion all-passes (the chirped, dripping onset) and a
     recirculating delay whose feedback is band-limited, damped, softly saturated and slowly
@@ -25,12 +26,12 @@ public:
         LinearDelayLine line;
         float lowState = 0.0f, bandState = 0.0f, dampState = 0.0f;
         float nominalLength = 0.0f, length = 0.0f;
-        float phase = 0.0f, phaseStep = 0.0f;
+        PhaseOscillator wobble;
     };
 
     const SpringLoop& getLoop (int channel) const noexcept { return channel == 0 ? left : right; }
     float getGain (int channel) const noexcept             { return channel == 0 ? gainL : gainR; }
-    float getDampingCoefficient() const noexcept           { return a; }
+    float getDampingCoefficient() const noexcept           { return dampingCoefficient; }
 
 private:
     void prepareLoop (SpringLoop& loop, const juce::dsp::ProcessSpec& spec, const float* dispersionMs,
@@ -38,13 +39,13 @@ private:
     float processLoopSample (SpringLoop& loop, float input, float gain) noexcept;
 
     /** The wobble after one more sample: the line's delay for the next one. */
-    static void movePhase (SpringLoop& loop) noexcept;
     static void moveWobble (SpringLoop& loop) noexcept;
     void updateGains();
 
     SpringLoop left, right;
     double sampleRate = 44100.0;
     float size = 0.5f, decaySeconds = 1.0f;
-    float gainL = 0.0f, gainR = 0.0f, a = 0.3f;
-    float cLow = 0.0f, cHigh = 0.0f;
+    float gainL = 0.0f, gainR = 0.0f;
+    float dampingCoefficient = 0.3f;   // y = a y + (1 - a) x
+    float lowCutCoefficient = 0.0f, highCutCoefficient = 0.0f;   // the feedback's 300 Hz and 3.8 kHz one-poles
 };

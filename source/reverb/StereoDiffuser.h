@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DelayRun.h"
 #include "ProcessingChunk.h"
 
 #include <algorithm>
@@ -42,7 +43,8 @@ public:
 
                 lengths[s][k] = (unsigned) length;
                 offsets[s][k] = (unsigned) total;
-                total += (size_t) length + (size_t) roomAfter ((int) length);
+                places[s][k].setSize ((int) length, roomAfter ((int) length));
+                total += (size_t) places[s][k].getStorageSize();
                 signs[s][k] = (std::int32_t) x < 0 ? -1.0f : 1.0f;
             }
         }
@@ -56,9 +58,9 @@ public:
     {
         std::fill (storage.begin(), storage.end(), 0.0f);
 
-        for (size_t s = 0; s < (size_t) numSteps; ++s)
-            for (size_t k = 0; k < N; ++k)
-                positions[s][k] = (int) lengths[s][k];
+        for (auto& step : places)
+            for (auto& place : step)
+                place.reset();
     }
 
     /** n <= processingChunk samples of diffused channels, channel by channel. */
@@ -98,26 +100,18 @@ private:
     // 1/sqrt(N): exactly 0.25 for 16, the float nearest 1/sqrt(8) for 8.
     static constexpr float normaliser = N == 16 ? 0.25f : 0.35355338f;
 
-    /** How many new samples fit after a delay's history before it moves back: a few pieces, and
-        never fewer than the history holds, so a move costs at most one copy per sample. */
+    /** How many new samples fit after a delay's history before it moves back: a few pieces. */
     static int roomAfter (int length) noexcept { return std::max (2 * length, 8 * processingChunk); }
 
     /** Each value in x is replaced by the one written `length` samples before it, with the
-        delay's polarity. A delay's storage is its history followed by room for new samples:
-        a piece is written after the history and read `length` places back, both straight runs;
-        when the room runs out, the history moves back to the start. */
+        delay's polarity: a whole delay, so no interpolation. The delay is a DelayRun: a piece is
+        written after the history and read `length` places back, both straight runs. */
     void passThroughDelay (size_t s, size_t k, float* x, int n) noexcept
     {
         auto* line = storage.data() + offsets[s][k];
         const auto length = (int) lengths[s][k];
         const auto sign = signs[s][k];
-        auto p = positions[s][k];
-
-        if (p + n > length + roomAfter (length))
-        {
-            std::copy (line + p - length, line + p, line);
-            p = length;
-        }
+        const auto p = places[s][k].startBlock (n, [line] (int from, int count) { DelayRun::moveBack (line, from, count); });
 
         if (length >= n)
         {
@@ -137,8 +131,6 @@ private:
             for (int i = 0; i < n; ++i)
                 x[i] = sign * line[p - length + i];
         }
-
-        positions[s][k] = p + n;
     }
 
     /** v = H_N v / sqrt(N), Sylvester's Hadamard matrix as the in-place butterfly, sample by
@@ -177,6 +169,6 @@ private:
 
     std::vector<float> storage;
     std::array<std::array<unsigned, N>, numSteps> lengths {}, offsets {};
-    std::array<std::array<int, N>, numSteps> positions {};
+    std::array<std::array<DelayRun, N>, numSteps> places {};
     std::array<std::array<float, N>, numSteps> signs {};
 };

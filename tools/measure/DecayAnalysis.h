@@ -61,7 +61,7 @@ namespace DecayAnalysis
 
         std::array<juce::dsp::IIR::Filter<float>, 2> octave;
         for (auto& filter : octave)
-            filter.coefficients = juce::dsp::IIR::Coefficients<float>::makeBandPass (sampleRate, bandHz > 0 ? bandHz : 1000.0, 1.41);
+            filter.coefficients = juce::dsp::IIR::Coefficients<float>::makeBandPass (sampleRate, (float) (bandHz > 0 ? bandHz : 1000.0), 1.41f);
 
         for (int start = 0; start < length; start += block)
         {

@@ -204,7 +204,7 @@ namespace skinart
 
         static Image makeGround()
         {
-            const int w = (int) (canvasW * pixelsPerUnit), h = (int) (canvasH * pixelsPerUnit);
+            constexpr int w = (int) (canvasW * pixelsPerUnit), h = (int) (canvasH * pixelsPerUnit);
             std::mt19937 rng (0x5eed);
             std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
 
@@ -213,7 +213,7 @@ namespace skinart
                 for (auto& x : *field)
                     x = uniform (rng);
 
-            const auto horizontalBlur = [w, h] (std::vector<float>& v, int radius)
+            const auto horizontalBlur = [] (std::vector<float>& v, int radius)
             {
                 std::vector<float> line ((size_t) w);
                 for (int y = 0; y < h; ++y)
@@ -1135,7 +1135,7 @@ namespace skinart
         text ("-4.1 dB", L::r_value_input.withTrimmedLeft (6.0f), 16.41f, 0.02f, L::lcdMain, juce::Justification::centredLeft);
         text ("+2.3 dB", L::r_value_output.withTrimmedLeft (6.0f), 16.41f, 0.02f, L::lcdMain, juce::Justification::centredLeft);
         text ("VELMORA  -  four bands, four rooms", L::r_hint.reduced (16.0f, 0), 17.77f, 0.01f, L::lcdMain, juce::Justification::centred, true);
-        text ("VER. 1.9.4", L::r_version, 16.41f, 0.039f, L::legendMain);
+        text ("VER. " VELMORA_VERSION, L::r_version, 16.41f, 0.039f, L::legendMain);
 
         for (int b : { 0, 1, 3 })
             put ("ledReverb" + juce::String (b), (std::array<Rect, 4> { L::p_ledReverb0, L::p_ledReverb1, L::p_ledReverb2, L::p_ledReverb3 })[(size_t) b]);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CrossoverNetwork.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
@@ -28,20 +30,9 @@ namespace ParamIDs
 
 namespace BandDefs
 {
-    inline constexpr int count = 4;
+    /** One set of band parameters per crossover band. */
+    inline constexpr int count = CrossoverNetwork::numBands;
     inline const std::array<juce::String, count> names { "Low", "Low-Mid", "High-Mid", "High" };
-
-    /** The solo rule: once any band is soloed, only soloed bands are heard. */
-    inline std::array<bool, count> heardUnderSolo (const std::array<bool, count>& soloed)
-    {
-        for (auto s : soloed)
-            if (s)
-                return soloed;
-
-        std::array<bool, count> all {};
-        all.fill (true);
-        return all;
-    }
 }
 
 /** The host-facing value texts. nearest() rounds half to even, as the framework's roundToInt does. */

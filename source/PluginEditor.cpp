@@ -25,7 +25,7 @@ namespace
 }
 
 ReverbPluginAudioProcessorEditor::ReverbPluginAudioProcessorEditor (ReverbPluginAudioProcessor& p)
-    : juce::AudioProcessorEditor (p), processor (p), context (p), surface (context)
+    : juce::AudioProcessorEditor (p), reverbProcessor (p), context (p), surface (context)
 {
     setLookAndFeel (&lookAndFeel);
 
@@ -76,7 +76,7 @@ void ReverbPluginAudioProcessorEditor::resized()
 
 void ReverbPluginAudioProcessorEditor::applyScale()
 {
-    auto s = (float) (double) processor.apvts.state.getProperty (uiScaleID, 1.0);
+    auto s = (float) (double) reverbProcessor.apvts.state.getProperty (uiScaleID, 1.0);
 
     // A damaged state or preset file may carry any text here.
     if (! std::isfinite (s))
@@ -96,13 +96,13 @@ void ReverbPluginAudioProcessorEditor::applyScale()
 
 void ReverbPluginAudioProcessorEditor::chooseWindowSize (int percent)
 {
-    processor.apvts.state.setProperty (uiScaleID, percent / 100.0, nullptr);
+    reverbProcessor.apvts.state.setProperty (uiScaleID, percent / 100.0, nullptr);
     applyScale();
 }
 
 void ReverbPluginAudioProcessorEditor::syncPresetName()
 {
-    auto& presets = processor.getPresetManager();
+    auto& presets = reverbProcessor.getPresetManager();
     surface.programName = presets.currentName;
     surface.programCategory = presets.currentCategory;
     surface.repaintChanges();
@@ -170,7 +170,7 @@ void ReverbPluginAudioProcessorEditor::post (std::function<void (ReverbPluginAud
 
 void ReverbPluginAudioProcessorEditor::stepProgram (int delta)
 {
-    auto& presets = processor.getPresetManager();
+    auto& presets = reverbProcessor.getPresetManager();
     const auto count = (int) presets.entries.size();
 
     if (count == 0)
@@ -181,7 +181,7 @@ void ReverbPluginAudioProcessorEditor::stepProgram (int delta)
 
 juce::PopupMenu ReverbPluginAudioProcessorEditor::programListMenu()
 {
-    auto& presets = processor.getPresetManager();
+    auto& presets = reverbProcessor.getPresetManager();
 
     juce::PopupMenu top, sub;
     top.setLookAndFeel (&lookAndFeel);
@@ -235,7 +235,7 @@ void ReverbPluginAudioProcessorEditor::showPresetList()
 
 void ReverbPluginAudioProcessorEditor::loadProgram (int index)
 {
-    processor.getPresetManager().loadPresetAtIndex (index);
+    reverbProcessor.getPresetManager().loadPresetAtIndex (index);
     syncPresetName();
 }
 
@@ -266,7 +266,7 @@ void ReverbPluginAudioProcessorEditor::showMainMenu()
 
 void ReverbPluginAudioProcessorEditor::performMenuItem (int item)
 {
-    auto& presets = processor.getPresetManager();
+    auto& presets = reverbProcessor.getPresetManager();
 
     switch (item)
     {
@@ -309,19 +309,19 @@ void ReverbPluginAudioProcessorEditor::openInfo (const juce::String& title, cons
 //==============================================================================
 void ReverbPluginAudioProcessorEditor::beginSave()
 {
-    fileOverlay.open (surface, "VELMORA / SAVE PRESET", processor.getPresetManager().getPresetsDirectory(), "*.xml", true,
+    fileOverlay.open (surface, "VELMORA / SAVE PRESET", reverbProcessor.getPresetManager().getPresetsDirectory(), "*.xml", true,
                       [this] (const juce::File& f) { return saveTo (f); });
 }
 
 void ReverbPluginAudioProcessorEditor::beginLoad()
 {
-    fileOverlay.open (surface, "VELMORA / LOAD PRESET", processor.getPresetManager().getPresetsDirectory(), "*.xml", false,
+    fileOverlay.open (surface, "VELMORA / LOAD PRESET", reverbProcessor.getPresetManager().getPresetsDirectory(), "*.xml", false,
                       [this] (const juce::File& f) { return loadFrom (f); });
 }
 
 juce::String ReverbPluginAudioProcessorEditor::saveTo (const juce::File& file)
 {
-    auto& presets = processor.getPresetManager();
+    auto& presets = reverbProcessor.getPresetManager();
     const auto folder = presets.getPresetsDirectory();
 
     if (! samePath (file.getParentDirectory(), folder))
@@ -331,7 +331,7 @@ juce::String ReverbPluginAudioProcessorEditor::saveTo (const juce::File& file)
 
     if (name.isNotEmpty())
     {
-        const auto state = processor.apvts.copyState();
+        const auto state = reverbProcessor.apvts.copyState();
 
         if (state.isValid())
         {
@@ -359,10 +359,10 @@ juce::String ReverbPluginAudioProcessorEditor::loadFrom (const juce::File& file)
 
     // A document that is not a preset would reset every parameter, so it is refused like one
     // that cannot be parsed.
-    if (document == nullptr || ! ParameterState::restore (processor.apvts, *document))
+    if (document == nullptr || ! ParameterState::restore (reverbProcessor.apvts, *document))
         return "Could not read this preset.";
 
-    auto& presets = processor.getPresetManager();
+    auto& presets = reverbProcessor.getPresetManager();
     presets.currentName = file.getFileNameWithoutExtension();
     presets.currentCategory = {};
     presets.currentIndex = -1;

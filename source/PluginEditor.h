@@ -61,7 +61,7 @@ public:
 
     orvanta::context::FileOverlay fileOverlay;
     orvanta::context::InfoOverlay infoOverlay;
-    ReverbPluginAudioProcessor& processor;
+    ReverbPluginAudioProcessor& reverbProcessor; // the base keeps it as a plain AudioProcessor
     vlm::ui::VlmLookAndFeel lookAndFeel;
     vlm::ui::Context context;
     vlm::ui::Surface surface;

@@ -184,7 +184,7 @@ TEST_F (EditorTest, MainMenuItems)
         seen.add (item.isSeparator ? "-" : item.isSectionHeader ? "[" + item.text + "]" : juce::String (item.itemID) + " " + item.text);
     }
 
-    EXPECT_EQ (seen, juce::StringArray ({ "[Velmora 1.9.4]", "1 Reset to Init", "-", "4 Font notice", "2 About Velmora" }));
+    EXPECT_EQ (seen, juce::StringArray ({ "[Velmora " JucePlugin_VersionString "]", "1 Reset to Init", "-", "4 Font notice", "2 About Velmora" }));
 }
 
 TEST_F (EditorTest, ResetToInitFlashesFor45Ticks)
@@ -224,7 +224,7 @@ TEST_F (EditorTest, NoticesOpenOverTheSurfaceAtItsScale)
 
     e.performMenuItem (ReverbPluginAudioProcessorEditor::about);
     EXPECT_EQ (e.infoOverlay.title, "ABOUT VELMORA");
-    EXPECT_TRUE (e.infoOverlay.body.startsWith ("Velmora 1.9.4")) << e.infoOverlay.body;
+    EXPECT_TRUE (e.infoOverlay.body.startsWith ("Velmora " JucePlugin_VersionString)) << e.infoOverlay.body;
     EXPECT_TRUE (e.infoOverlay.body.contains ("Orvanta Audio"));
 }
 

@@ -399,7 +399,7 @@ namespace
     struct OverlayShell : ::testing::Test {};
 
     using OverlayTypes = ::testing::Types<FileOverlay, InfoOverlay>;
-    TYPED_TEST_SUITE (OverlayShell, OverlayTypes);
+    TYPED_TEST_SUITE (OverlayShell, OverlayTypes, ::testing::internal::DefaultNameGenerator);
 }
 
 TYPED_TEST (OverlayShell, OnlyAPlainEscapeClosesIt)

@@ -277,8 +277,12 @@ TEST (SkinNineSlice, SmallAreaTakesHalvedCornersFromShrunkSourceCorners)
 
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 40; ++x)
+        {
             if (! juce::Rectangle<int> (5, 5, 20, 20).contains (x, y))
+            {
                 ASSERT_EQ (canvas.getPixelAt (x, y).getAlpha(), 0) << x << ", " << y;
+            }
+        }
 }
 
 TEST (SkinLookAndFeel, PopupMenuMetrics)

@@ -1,6 +1,7 @@
 #include "ui/VlmContext.h"
 #include "ui/VlmLayout.h"
 
+#include "BandChannel.h"
 #include "Parameters.h"
 #include "PluginProcessor.h"
 
@@ -107,7 +108,7 @@ namespace vlm::ui
         for (int b = 0; b < BandDefs::count; ++b)
             soloed[(size_t) b] = bandSolo (b);
 
-        return BandDefs::heardUnderSolo (soloed)[(size_t) band];
+        return audibleBands (soloed)[(size_t) band];
     }
 
     float Context::crossover (int index) const

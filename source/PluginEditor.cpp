@@ -1,8 +1,8 @@
 #include "PluginEditor.h"
 
-#include "ParameterState.h"
+#include "state/ParameterState.h"
 #include "PluginProcessor.h"
-#include "UntrustedXml.h"
+#include "state/UntrustedXml.h"
 #include "ui/VlmFonts.h"
 #include "ui/VlmLayout.h"
 

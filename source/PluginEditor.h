@@ -1,7 +1,7 @@
 #pragma once
 
-#include "context/FileOverlay.h"
-#include "context/InfoOverlay.h"
+#include "ui/context/FileOverlay.h"
+#include "ui/context/InfoOverlay.h"
 #include "ui/VlmContext.h"
 #include "ui/VlmSurface.h"
 #include "ui/VlmTheme.h"

@@ -1,11 +1,11 @@
 #include "PluginProcessor.h"
 #include "PluginEditor.h"
 
-#include "FiniteSample.h"
-#include "ParameterState.h"
-#include "SmoothedRamp.h"
-#include "StateBlob.h"
-#include "reverb/Nyquist.h"
+#include "dsp/FiniteSample.h"
+#include "state/ParameterState.h"
+#include "dsp/SmoothedRamp.h"
+#include "state/StateBlob.h"
+#include "dsp/reverb/Nyquist.h"
 
 namespace
 {

@@ -3,10 +3,10 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
-#include "BandChannel.h"
-#include "CrossoverNetwork.h"
-#include "Parameters.h"
-#include "PresetManager.h"
+#include "dsp/BandChannel.h"
+#include "dsp/CrossoverNetwork.h"
+#include "state/Parameters.h"
+#include "state/PresetManager.h"
 
 #include <array>
 #include <atomic>

@@ -1,5 +1,5 @@
-#include "ProcessorFixture.h"
-#include "TestSignals.h"
+#include "support/ProcessorFixture.h"
+#include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "AllocationCounter.h"
-#include "CrossoverBands.h"
-#include "ProcessorFixture.h"
-#include "TestSignals.h"
+#include "support/AllocationCounter.h"
+#include "support/CrossoverBands.h"
+#include "support/ProcessorFixture.h"
+#include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // restores while the audio thread reads them) and the analyser hand-off. Run under
 // ThreadSanitizer by scripts/sanitize.sh.
 
-#include "ProcessorFixture.h"
-#include "TestSignals.h"
+#include "support/ProcessorFixture.h"
+#include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "ui/VlmContext.h"
 #include "ui/VlmLayout.h"
 
-#include "BandChannel.h"
-#include "Parameters.h"
+#include "dsp/BandChannel.h"
+#include "state/Parameters.h"
 #include "PluginProcessor.h"
 
 #include <cmath>

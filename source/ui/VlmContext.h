@@ -2,8 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "Parameters.h"
-#include "reverb/ReverbType.h"
+#include "state/Parameters.h"
+#include "dsp/reverb/ReverbType.h"
 
 #include <array>
 #include <functional>

@@ -2,9 +2,9 @@
 #include "ui/VlmFonts.h"
 #include "ui/VlmLayout.h"
 
-#include "Parameters.h"
+#include "state/Parameters.h"
 #include "PluginProcessor.h"
-#include "TypefaceFont.h"
+#include "ui/TypefaceFont.h"
 
 #include <cmath>
 

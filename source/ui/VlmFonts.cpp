@@ -1,6 +1,6 @@
-#include "VlmFonts.h"
+#include "ui/VlmFonts.h"
 
-#include "TypefaceFont.h"
+#include "ui/TypefaceFont.h"
 
 #include <BinaryData.h>
 

@@ -1,5 +1,5 @@
-#include "VlmSkin.h"
-#include "VlmCachedLayer.h"
+#include "ui/VlmSkin.h"
+#include "ui/VlmCachedLayer.h"
 
 #include <BinaryData.h>
 

@@ -4,7 +4,7 @@
 #include "ui/VlmLayout.h"
 #include "ui/VlmSkin.h"
 
-#include "Parameters.h"
+#include "state/Parameters.h"
 #include "PluginProcessor.h"
 
 namespace vlm::ui

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "context/ContextLookAndFeel.h"
+#include "ui/context/ContextLookAndFeel.h"
 
 namespace vlm::ui
 {

@@ -3,8 +3,8 @@
 #include "ui/VlmHints.h"
 #include "ui/VlmLayout.h"
 
-#include "context/ContextLookAndFeel.h"
-#include "Parameters.h"
+#include "ui/context/ContextLookAndFeel.h"
+#include "state/Parameters.h"
 #include "PluginProcessor.h"
 
 #include <cmath>

@@ -2,9 +2,9 @@
 // user file, and as a factory file name. Nothing may crash; a refused document changes nothing.
 // (Text that is not UTF-8 is turned away before parsing, as the preset manager does.)
 
-#include "ParameterState.h"
+#include "state/ParameterState.h"
 #include "PluginProcessor.h"
-#include "UntrustedXml.h"
+#include "state/UntrustedXml.h"
 
 #include <cstdlib>
 

@@ -3,7 +3,7 @@
 // may be NaN, and the crossovers must stay inside their range.
 
 #include "PluginProcessor.h"
-#include "Utf8Text.h"
+#include "state/Utf8Text.h"
 #include "ui/VlmContext.h"
 
 #include <cstdlib>

@@ -5,7 +5,7 @@
 // (seconds of audio processed per second of CPU).
 
 #include "PluginProcessor.h"
-#include "reverb/ReverbEngineFactory.h"
+#include "dsp/reverb/ReverbEngineFactory.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>

@@ -6,7 +6,7 @@
 //                        [--band HZ]   (measure in the octave band around HZ instead of broadband)
 
 #include "DecayAnalysis.h"
-#include "reverb/ReverbEngineFactory.h"
+#include "dsp/reverb/ReverbEngineFactory.h"
 
 #include <juce_events/juce_events.h>
 

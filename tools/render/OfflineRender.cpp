@@ -1,6 +1,6 @@
 #include "OfflineRender.h"
 
-#include "StateBlob.h"
+#include "state/StateBlob.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

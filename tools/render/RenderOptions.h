@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PresetManager.h"
+#include "state/PresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

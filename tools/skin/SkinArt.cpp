@@ -1,6 +1,6 @@
 #include "SkinArt.h"
 
-#include "TypefaceFont.h"
+#include "ui/TypefaceFont.h"
 #include "ui/VlmLayout.h"
 
 #include <cmath>

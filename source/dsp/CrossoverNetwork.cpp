@@ -1,0 +1,28 @@
+#include "dsp/CrossoverNetwork.h"
+
+void CrossoverNetwork::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    reset();
+
+    for (auto* allpass : { &comp2, &comp3Low, &comp3Mid })
+        allpass->setType (Filter::Type::allpass);
+
+    for (auto* filter : { &split1, &split2, &split3, &comp2, &comp3Low, &comp3Mid })
+        filter->prepare (spec);
+}
+
+void CrossoverNetwork::reset()
+{
+    for (auto* filter : { &split1, &split2, &split3, &comp2, &comp3Low, &comp3Mid })
+        filter->reset();
+}
+
+void CrossoverNetwork::setSplitFrequencies (float f1, float f2, float f3)
+{
+    split1.setCutoffFrequency (f1);
+    split2.setCutoffFrequency (f2);
+    comp2.setCutoffFrequency (f2);
+    split3.setCutoffFrequency (f3);
+    comp3Low.setCutoffFrequency (f3);
+    comp3Mid.setCutoffFrequency (f3);
+}

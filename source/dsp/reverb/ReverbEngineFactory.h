@@ -1,0 +1,11 @@
+#pragma once
+
+#include "dsp/reverb/IReverbEngine.h"
+
+#include <memory>
+
+struct ReverbEngineFactory
+{
+    /** A new engine of the given type; anything that is not a known type builds a Room. */
+    static std::unique_ptr<IReverbEngine> create (ReverbType type);
+};

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace vlm
+{
 namespace
 {
     const juce::Identifier uiScaleID { "uiScale" };
@@ -381,4 +383,5 @@ juce::String ReverbPluginAudioProcessorEditor::loadFrom (const juce::File& file)
 
     syncPresetName();
     return {};
+}
 }

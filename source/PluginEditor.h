@@ -9,7 +9,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-class ReverbPluginAudioProcessor;
+namespace vlm
+{
+    class ReverbPluginAudioProcessor;
 
 /** The plug-in window: the control surface, scaled as a whole to one of four sizes, with the
     overlays for typed values, preset files and notices, the program strip's actions and menus,
@@ -81,3 +83,4 @@ public:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ReverbPluginAudioProcessorEditor)
 };
+}

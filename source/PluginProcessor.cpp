@@ -7,6 +7,8 @@
 #include "state/StateBlob.h"
 #include "dsp/reverb/Nyquist.h"
 
+namespace vlm
+{
 namespace
 {
     constexpr double crossoverGlideSeconds = 0.03;
@@ -427,9 +429,10 @@ void ReverbPluginAudioProcessor::setStateInformation (const void* data, int size
     presetManager.currentCategory = apvts.state.getProperty ("presetCategory", juce::String()).toString();
     presetManager.findCurrentIndex();
 }
+}
 
 //==============================================================================
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new ReverbPluginAudioProcessor();
+    return new vlm::ReverbPluginAudioProcessor();
 }

@@ -12,6 +12,8 @@
 #include <atomic>
 #include <vector>
 
+namespace vlm
+{
 class ReverbPluginAudioProcessor : public juce::AudioProcessor
 {
 public:
@@ -139,3 +141,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ReverbPluginAudioProcessor)
 };
+}

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace vlm;
+
 namespace
 {
     constexpr double rate = 48000.0;

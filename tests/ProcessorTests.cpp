@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace vlm;
+
 namespace
 {
     /** The crossover's four bands summed, with the split frequencies given per sample: what the

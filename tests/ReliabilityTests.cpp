@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace vlm;
+
 namespace
 {
     /** A state that uses eight different algorithms with long tails and some modulation. */

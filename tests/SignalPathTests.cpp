@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace vlm;
+
 namespace
 {
     float largestStep (const std::vector<float>& signal, size_t from = 1)

@@ -9,6 +9,8 @@
 
 #include <thread>
 
+using namespace vlm;
+
 namespace
 {
     constexpr auto runFor = std::chrono::milliseconds (1500);

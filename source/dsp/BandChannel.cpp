@@ -2,6 +2,8 @@
 
 #include "dsp/SmoothedRamp.h"
 
+namespace vlm
+{
 namespace
 {
     constexpr double preDelayRampSeconds = 0.05;
@@ -232,4 +234,5 @@ void BandChannel::applySolo (juce::dsp::AudioBlock<float>& block) noexcept
 
     for (size_t c = 0; c < block.getNumChannels(); ++c)
         juce::FloatVectorOperations::multiply (block.getChannelPointer (c), gainValues.data(), n);
+}
 }

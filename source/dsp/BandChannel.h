@@ -9,6 +9,8 @@
 #include <atomic>
 #include <vector>
 
+namespace vlm
+{
 /** A band's settings in the parameters' own units, as the processor reads them once per block
     (the defaults are the parameters' defaults). Raw values: the band decides what they mean, so a
     NaN from a host reaches the same guards it always did. */
@@ -113,3 +115,4 @@ private:
     bool idle = false, idleSkipping = true;
     int quietSamples = 0, idleAfterSamples = 0;
 };
+}

@@ -1,5 +1,7 @@
 #include "dsp/CrossoverNetwork.h"
 
+namespace vlm
+{
 void CrossoverNetwork::prepare (const juce::dsp::ProcessSpec& spec)
 {
     reset();
@@ -25,4 +27,5 @@ void CrossoverNetwork::setSplitFrequencies (float f1, float f2, float f3)
     split3.setCutoffFrequency (f3);
     comp3Low.setCutoffFrequency (f3);
     comp3Mid.setCutoffFrequency (f3);
+}
 }

@@ -2,6 +2,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+namespace vlm
+{
 /** Splits one sample of one channel into four bands with three fourth-order Linkwitz-Riley
     crossovers. The lower bands pass allpasses at the upper split points, so the four bands
     add back to an allpassed copy of the input: flat magnitude. */
@@ -35,3 +37,4 @@ private:
     Filter split1, split2, split3;
     Filter comp2, comp3Low, comp3Mid;
 };
+}

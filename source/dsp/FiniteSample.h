@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace vlm
+{
 /** 0 for NaN and +-Inf, the sample otherwise. Tests the exponent bits, so it holds even where
     the optimiser is allowed to assume finite maths. */
 inline float finiteOrZero (float x) noexcept
@@ -19,4 +21,5 @@ inline float boundedInput (float x) noexcept
     constexpr float limit = 1.0e20f;
     const auto finite = finiteOrZero (x);
     return finite > limit ? limit : (finite < -limit ? -limit : finite);
+}
 }

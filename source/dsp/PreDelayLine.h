@@ -9,6 +9,8 @@
 #include <cmath>
 #include <vector>
 
+namespace vlm
+{
 /** A band's pre-delay: one line per channel, read with linear interpolation between the two
     stored neighbours. It gives what juce::dsp::DelayLine<float, Linear> gives when each sample
     is pushed and then popped (a delay of 0 returns the sample just pushed; delays are limited to
@@ -98,3 +100,4 @@ private:
     DelayRun place;
     int maximumDelay = 0;
 };
+}

@@ -1,5 +1,7 @@
 #include "state/ParameterState.h"
 
+namespace vlm
+{
 bool ParameterState::restore (juce::AudioProcessorValueTreeState& tree, const juce::XmlElement& document)
 {
     const auto type = tree.state.getType();
@@ -34,4 +36,5 @@ bool ParameterState::restore (juce::AudioProcessorValueTreeState& tree, const ju
 
     tree.replaceState (restored);
     return true;
+}
 }

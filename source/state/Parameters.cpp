@@ -3,6 +3,8 @@
 
 #include "dsp/reverb/ReverbType.h"
 
+namespace vlm
+{
 namespace
 {
     // The framework's float-to-int rounding: ties go to the even integer.
@@ -106,4 +108,5 @@ juce::AudioProcessorValueTreeState::ParameterLayout ReverbPluginAudioProcessor::
     }
 
     return layout;
+}
 }

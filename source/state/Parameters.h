@@ -6,6 +6,8 @@
 
 #include <array>
 
+namespace vlm
+{
 namespace ParamIDs
 {
     inline constexpr const char* crossoverFreq1     = "crossoverFreq1";
@@ -45,4 +47,4 @@ namespace ValueText
     juce::String time (float ms);
     juce::String widthPercent (float width);
 }
-
+}

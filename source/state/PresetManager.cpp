@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace vlm
+{
 namespace
 {
     const juce::StringArray factoryCategoryOrder { "Vocals", "Drums & Percussion", "Strings", "Keys & Piano", "Guitars",
@@ -135,4 +137,5 @@ void PresetManager::loadPresetAtIndex (int index)
     currentName = entry.name;
     currentCategory = entry.category;
     currentIndex = index;
+}
 }

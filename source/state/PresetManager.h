@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace vlm
+{
 /** The ordered list of presets (Init, the factory bank, the user's files), the current preset,
     and loading an entry into the parameters. Message thread only. */
 class PresetManager
@@ -47,3 +49,4 @@ public:
 private:
     juce::AudioProcessorValueTreeState& parameters;
 };
+}

@@ -1,6 +1,8 @@
 #include "state/StateBlob.h"
 #include "state/UntrustedXml.h"
 
+namespace vlm
+{
 namespace
 {
     constexpr juce::uint32 magic = 0x21324356;   // 'V' 'C' '2' '!' read little-endian
@@ -36,4 +38,5 @@ std::unique_ptr<juce::XmlElement> StateBlob::unwrap (const void* data, int sizeI
     const auto available = (juce::uint64) (sizeInBytes - 8);
     const auto length = (size_t) juce::jmin (storedLength, available);
     return parseUntrustedXml (static_cast<const char*> (data) + 8, length);
+}
 }

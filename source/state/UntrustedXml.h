@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+namespace vlm
+{
 /** Parses XML that comes from outside (a host's state, a user's file). JUCE's parser loops
     forever when a comment or processing instruction inside an element is followed by text, so
     such documents are refused before it sees them: our documents never contain either there. */
@@ -45,4 +47,5 @@ inline std::unique_ptr<juce::XmlElement> parseUntrustedXml (const void* data, si
 {
     const auto text = validUtf8Text (data, size);
     return text ? parseUntrustedXml (*text) : nullptr;
+}
 }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <optional>
 
+namespace vlm
+{
 /** Text from bytes that come from outside (a host's state, a user's file), up to the first zero
     byte, or nothing when they are not valid UTF-8. JUCE's UTF-8 reader trusts its input: a broken
     sequence can make it, and the XML parser behind it, read past the end of the text. */
@@ -20,4 +22,5 @@ inline std::optional<juce::String> validUtf8Text (const void* data, size_t size)
         return std::nullopt;
 
     return juce::String::fromUTF8 (bytes, (int) length);
+}
 }

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+namespace vlm
+{
 /** A font of an embedded typeface at a height (JUCE font-height units) with extra kerning
     (tracking, 0 = normal spacing). JUCE 8 builds fonts from FontOptions, JUCE 7 has none; this is
     the one place that knows. A null typeface gives the framework's default face. */
@@ -27,4 +29,5 @@ inline float textWidth (const juce::Font& font, const juce::String& text)
 #else
     return font.getStringWidthFloat (text);
 #endif
+}
 }

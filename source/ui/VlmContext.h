@@ -8,7 +8,10 @@
 #include <array>
 #include <functional>
 
-class ReverbPluginAudioProcessor;
+namespace vlm
+{
+    class ReverbPluginAudioProcessor;
+}
 
 namespace vlm::ui
 {

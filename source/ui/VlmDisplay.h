@@ -9,7 +9,10 @@
 #include <array>
 #include <utility>
 
-class ReverbPluginAudioProcessor;
+namespace vlm
+{
+    class ReverbPluginAudioProcessor;
+}
 
 namespace vlm::ui
 {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace vlm;
+
 namespace
 {
     struct Splits { double sampleRate; float f1, f2, f3; };

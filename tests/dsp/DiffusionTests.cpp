@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace vlm;
+
 TEST (StereoDiffuser, DelaysAreDeterministicAndSpreadOverEachStep)
 {
     StereoDiffuser<8> a, b;

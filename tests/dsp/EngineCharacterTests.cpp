@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace vlm;
+
 namespace
 {
     constexpr double rate = 48000.0;

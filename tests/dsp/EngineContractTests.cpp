@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace vlm;
+
 namespace
 {
     std::unique_ptr<IReverbEngine> prepared (ReverbType type, double rate = 48000.0, int block = 512, int channels = 2)

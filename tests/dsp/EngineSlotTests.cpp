@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace vlm;
+
 namespace
 {
     /** An engine that writes a constant level of its own and counts what the slot asks of it. */

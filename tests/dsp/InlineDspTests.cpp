@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace vlm;
+
 namespace
 {
     /** Pushes and pops both lines alike: reads before and after the write, a second head that does

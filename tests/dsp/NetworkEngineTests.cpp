@@ -14,6 +14,8 @@
 
 #include <numeric>
 
+using namespace vlm;
+
 namespace
 {
     template <typename Engine>

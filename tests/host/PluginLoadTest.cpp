@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <iostream>
 
+
 namespace
 {
     struct Expected { juce::String name; float start, end, centre, defaultValue; };

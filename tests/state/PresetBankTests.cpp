@@ -4,6 +4,8 @@
 #include <PresetData.h>
 #include <gtest/gtest.h>
 
+using namespace vlm;
+
 namespace
 {
     struct BankRow

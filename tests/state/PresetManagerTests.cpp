@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace vlm;
+
 namespace
 {
     /** A processor whose user preset folder holds exactly the given files (name -> text) when it

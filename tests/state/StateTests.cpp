@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace vlm;
+
 namespace
 {
     std::map<juce::String, float> parameterValues (ReverbPluginAudioProcessor& p)

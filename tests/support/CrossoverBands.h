@@ -5,6 +5,8 @@
 #include <array>
 #include <vector>
 
+namespace vlm
+{
 /** Each of the four bands a crossover makes of a signal fed to its channel 0. */
 inline std::array<std::vector<float>, 4> splitIntoBands (CrossoverNetwork& network, const std::vector<float>& in)
 {
@@ -21,4 +23,5 @@ inline std::array<std::vector<float>, 4> splitIntoBands (CrossoverNetwork& netwo
     }
 
     return bands;
+}
 }

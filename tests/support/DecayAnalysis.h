@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+namespace vlm
+{
 /** Reverberation time from an impulse response by Schroeder's backward integration: the
     energy decay curve is fitted by least squares between -5 and -35 dB (T30) and extended to
     60 dB. Returns 0 when the response never falls 35 dB. */
@@ -92,4 +94,5 @@ namespace DecayAnalysis
 
         return energy;
     }
+}
 }

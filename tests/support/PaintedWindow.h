@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace vlm
+{
 /** Stands in for the native window a host gives the editor: it collects the areas the editor
     asks to have repainted and paints just those into its picture, clipped to them, as a
     window's peer does. Used where there is no display (tests, benchmarks). */
@@ -94,3 +96,4 @@ private:
     Recorder* recorder = nullptr;
     juce::Image picture;
 };
+}

@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+namespace vlm
+{
 /** A processor prepared like a host would, with helpers to set parameters in their own units
     and to run signals through it block by block. */
 struct ProcessorFixture
@@ -86,3 +88,4 @@ struct ProcessorFixture
     double sampleRate;
     int blockSize;
 };
+}

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+namespace vlm
+{
 namespace testsignals
 {
     inline constexpr double twoPi = juce::MathConstants<double>::twoPi;
@@ -47,4 +49,5 @@ namespace testsignals
         data.resize ((size_t) (size / 2 + 1));
         return data;
     }
+}
 }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <string>
 
+namespace vlm
+{
 // Pieces for driving controls as a user and watching them as a host.
 
 /** Records what a host sees of one parameter: b(egin), v(alue), e(nd). */
@@ -40,4 +42,5 @@ inline void click (juce::Component& c)
     const auto centre = c.getLocalBounds().getCentre().toFloat();
     c.mouseDown (mouse (c, centre, centre));
     c.mouseUp (mouse (c, centre, centre));
+}
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+
 namespace
 {
     double mean (const juce::AudioBuffer<float>& audio, int channel, int start, int length)

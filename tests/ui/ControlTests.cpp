@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace vlm;
+
 using vlm::ui::ParamKind;
 
 namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace vlm;
+
 using vlm::ui::Display;
 using vlm::ui::SpectrumAnalyser;
 using vlm::ui::xForFrequency;

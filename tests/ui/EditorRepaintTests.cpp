@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+using namespace vlm;
+
 namespace
 {
     /** Where two pictures of one size differ: the count of pixels and the first one. */

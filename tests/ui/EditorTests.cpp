@@ -6,6 +6,8 @@
 
 #include <memory>
 
+using namespace vlm;
+
 namespace juce
 {
     // The framework's own message pump; plug-in builds leave out the modal loops that wrap it.

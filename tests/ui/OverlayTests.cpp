@@ -7,6 +7,7 @@
 #include <typeinfo>
 #include <vector>
 
+
 using orvanta::context::FileOverlay;
 using orvanta::context::InfoOverlay;
 

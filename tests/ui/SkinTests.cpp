@@ -12,6 +12,8 @@
 
 #include <functional>
 
+using namespace vlm;
+
 namespace
 {
     namespace L = vlm::ui::layout;

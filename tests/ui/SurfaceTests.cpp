@@ -7,6 +7,8 @@
 
 #include <vector>
 
+using namespace vlm;
+
 using vlm::ui::Surface;
 namespace layout = vlm::ui::layout;
 

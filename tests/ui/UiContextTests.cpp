@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace vlm;
+
 using vlm::ui::ParamKind;
 
 namespace

@@ -16,6 +16,8 @@
 #include <ctime>
 #include <memory>
 
+using namespace vlm;
+
 namespace
 {
     constexpr double sampleRate = 48000.0;

@@ -12,6 +12,8 @@
 
 #include <ctime>
 
+using namespace vlm;
+
 namespace
 {
     constexpr int blockSize = 512;

@@ -12,6 +12,8 @@
 
 #include <iostream>
 
+using namespace vlm;
+
 namespace
 {
     /** The response's energy per sample, optionally in one octave band around bandHz. */

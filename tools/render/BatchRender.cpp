@@ -12,6 +12,8 @@
 #include <mutex>
 #include <thread>
 
+using namespace vlm;
+
 namespace
 {
     /** A name for the file that is the same however the file is reached: through '..' or

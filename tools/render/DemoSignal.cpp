@@ -4,6 +4,7 @@
 #include <numeric>
 #include <vector>
 
+
 namespace
 {
     constexpr double bpm = 110.0;

@@ -6,6 +6,8 @@
 
 #include <iostream>
 
+using namespace vlm;
+
 std::optional<OfflineRender::Source> OfflineRender::readInput (const juce::File& file, juce::String& error)
 {
     if (! file.existsAsFile())

@@ -28,11 +28,11 @@ namespace OfflineRender
 
     /** Restores --state, loads --preset and applies every --set, in that order. Returns an empty
         string, or the one-line reason one of them was refused. */
-    juce::String configure (ReverbPluginAudioProcessor& processor, const RenderOptions& options);
+    juce::String configure (vlm::ReverbPluginAudioProcessor& processor, const RenderOptions& options);
 
     /** Runs the processor over the input plus the tail. Mono input feeds both channels.
         `afterBlock` is told the frames done so far and the total after every block. */
-    juce::AudioBuffer<float> render (ReverbPluginAudioProcessor& processor, const Source& source,
+    juce::AudioBuffer<float> render (vlm::ReverbPluginAudioProcessor& processor, const Source& source,
                                      int blockSize, double tailSeconds,
                                      const std::function<void (int done, int total)>& afterBlock);
 

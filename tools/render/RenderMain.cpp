@@ -11,6 +11,8 @@
 
 #include <iostream>
 
+using namespace vlm;
+
 namespace
 {
     constexpr double demoSampleRate = 48000.0;

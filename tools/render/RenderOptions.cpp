@@ -2,6 +2,8 @@
 
 #include <numeric>
 
+using namespace vlm;
+
 namespace
 {
     bool isNumber (const juce::String& text)

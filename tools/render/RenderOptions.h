@@ -43,7 +43,7 @@ namespace RenderCommandLine
 
     /** Loads the preset called `name` ("Name" or "Category/Name"; the first match in list order).
         Returns an empty string, or the one-line reason with the nearest names. */
-    juce::String loadPreset (PresetManager& presets, const juce::String& name);
+    juce::String loadPreset (vlm::PresetManager& presets, const juce::String& name);
 
     juce::String helpText();
 }

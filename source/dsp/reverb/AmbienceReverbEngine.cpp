@@ -1,5 +1,7 @@
 #include "dsp/reverb/AmbienceReverbEngine.h"
 
+namespace vlm
+{
 namespace
 {
     const NetworkDesign<8> ambienceDesign {
@@ -39,4 +41,5 @@ void AmbienceReverbEngine::process (juce::dsp::AudioBlock<float>& block)
             outRight[i] = softClip2 (outputLevel * netRight[i]);
         }
     });
+}
 }

@@ -2,6 +2,8 @@
 
 #include "dsp/reverb/NetworkReverbEngine.h"
 
+namespace vlm
+{
 /** A short sense of space that thickens and widens rather than trails: the shortest lines of all
     (5.3 to 14.9 ms), the tightest diffuser and no early reflections. */
 class AmbienceReverbEngine : public NetworkReverbEngine<8>
@@ -14,3 +16,4 @@ public:
     void process (juce::dsp::AudioBlock<float>& block) override;
     ReverbType getType() const override { return ReverbType::Ambience; }
 };
+}

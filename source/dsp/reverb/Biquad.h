@@ -2,6 +2,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+namespace vlm
+{
 /** A second-order section that runs exactly as the framework's IIR filter runs one (transposed
     direct form II on its normalised coefficients b0 b1 b2 a1 a2), but inline: the engines call
     their filters on every sample. Holds the framework's coefficient object, so designs and
@@ -28,3 +30,4 @@ struct Biquad
 private:
     float s1 = 0.0f, s2 = 0.0f;
 };
+}

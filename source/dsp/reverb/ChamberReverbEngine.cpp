@@ -2,6 +2,8 @@
 
 #include "dsp/reverb/Nyquist.h"
 
+namespace vlm
+{
 namespace
 {
     const NetworkDesign<8> chamberDesign {
@@ -67,4 +69,5 @@ void ChamberReverbEngine::process (juce::dsp::AudioBlock<float>& block)
             outRight[i] = softClip2 (presence.processRight (earlyLevel * erRight[i] + networkLevel * netRight[i]));
         }
     });
+}
 }

@@ -4,6 +4,8 @@
 #include "dsp/reverb/NetworkReverbEngine.h"
 #include "dsp/reverb/PresenceFilter.h"
 
+namespace vlm
+{
 /** A mid-sized, slightly forward room: 8 lines of 11.3 to 36.7 ms with a DC-blocking high-pass
     inside each, strong 30 ms early reflections and a +1 dB presence peak at 1.1 kHz. */
 class ChamberReverbEngine : public NetworkReverbEngine<8>
@@ -36,3 +38,4 @@ private:
     LineDcBlocker dcBlocker;
     PresenceFilter presence;
 };
+}

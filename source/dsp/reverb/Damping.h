@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace vlm
+{
 /** The damping law the engines share: Damping 0..1 moves a one-pole low-pass corner from fMax
     down to fMin (a negative or NaN value keeps fMax), limited to 20 Hz .. 0.49 fs; the result is
     the filter's coefficient a = exp(-2 pi f / fs). */
@@ -14,4 +16,5 @@ inline float dampingCoefficient (float damping, float fMax, float fMin, double s
     f = belowNyquist (f, sampleRate);
     f = std::max (f, 20.0f);
     return (float) std::exp (-2.0 * 3.141592653589793 * (double) f / sampleRate);
+}
 }

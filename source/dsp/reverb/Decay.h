@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace vlm
+{
 /** The Decay range every engine accepts, in seconds; a NaN setting becomes the shortest. */
 inline constexpr float minDecaySeconds = 0.05f;
 inline constexpr float maxDecaySeconds = 10.0f;
@@ -19,4 +21,5 @@ inline float clampDecay (float decaySeconds) noexcept
 inline float gainForT60 (double delaySamples, float decaySeconds, double sampleRate) noexcept
 {
     return (float) std::pow (10.0, -3.0 * delaySamples / (std::max (0.01, (double) decaySeconds) * sampleRate));
+}
 }

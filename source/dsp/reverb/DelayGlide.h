@@ -2,6 +2,8 @@
 
 #include "dsp/reverb/LineLanes.h"
 
+namespace vlm
+{
 /** A modulated line's delay follows a new Size target at most this many samples per sample: a
     slow slide in pitch instead of a jump or a click. */
 inline constexpr float maxDelayGlidePerSample = 0.08f;
@@ -39,3 +41,4 @@ struct DelayGlides
 private:
     bool started = false;
 };
+}

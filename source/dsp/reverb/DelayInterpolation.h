@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace vlm
+{
 /** How a delay line reads between its stored samples. Each policy says which stored samples a
     delay needs (the newest one's age, counted from the sample being written now, and how many
     older ones follow it) and how they are weighed. Every delay line of the engines reads through
@@ -105,4 +107,5 @@ namespace delayInterpolation
             return ((c3 * t + c2) * t + c1) * t + s0;
         }
     };
+}
 }

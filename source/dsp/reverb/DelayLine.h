@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace vlm
+{
 /** One channel of delay for the stages that push and read a sample at a time: all-passes, loops,
     pitch shifters, look-ahead and the plate's tank delays. It reads through an interpolation
     policy (see DelayInterpolation.h).
@@ -114,3 +116,4 @@ private:
 using LinearDelayLine = DelayLine<delayInterpolation::Linear>;
 using LagrangeDelayLine = DelayLine<delayInterpolation::Lagrange3>;
 using CubicDelayLine = DelayLine<delayInterpolation::CatmullRom>;
+}

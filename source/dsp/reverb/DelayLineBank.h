@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+namespace vlm
+{
 /** The N recirculating lines of a delay network: N CubicDelayLines' reads (the same Catmull-Rom
     policy, the same split of the delay, the same values) in a layout made for the network's
     per-sample loop, where the lines' reads are most of the cost. All lines live in one store; each
@@ -152,3 +154,4 @@ private:
     std::array<int, N> size {};
     Ints mask {}, offset {}, writeIndex {};
 };
+}

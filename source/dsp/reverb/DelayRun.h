@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace vlm
+{
 /** The layout of the delays that take a whole block or piece at a time (a band's pre-delay, the
     early reflections, the diffusers' short delays): one straight run of storage, the last
     `history` samples followed by room for new ones. A block is written straight after the history
@@ -52,3 +54,4 @@ public:
 private:
     int history = 0, room = 0, position = 0;
 };
+}

@@ -2,6 +2,8 @@
 
 #include "dsp/reverb/DelayLine.h"
 
+namespace vlm
+{
 /** A Schroeder all-pass on a fractional delay line: H(z) = (z^-D - g) / (1 - g z^-D).
     The owner sets the line's maximum and current delay and prepares it for one channel. */
 struct DiffuserAllpass
@@ -20,3 +22,4 @@ struct DiffuserAllpass
     LinearDelayLine line;
     float g = 0.6f;
 };
+}

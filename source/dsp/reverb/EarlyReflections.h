@@ -10,6 +10,8 @@
 #include <cmath>
 #include <vector>
 
+namespace vlm
+{
 /** A tapped line of discrete early echoes: five weighted taps per side read from one line fed
     with the mid signal. The taps never move, so their whole and fractional parts are worked out
     once; each read is a linear interpolation between the two stored neighbours, over the whole
@@ -97,3 +99,4 @@ private:
     DelayRun line;
     std::array<Tap, tapsPerSide> left {}, right {};
 };
+}

@@ -1,5 +1,7 @@
 #include "dsp/reverb/GatedReverbEngine.h"
 
+namespace vlm
+{
 namespace
 {
     const NetworkDesign<8> gatedDesign {
@@ -102,4 +104,5 @@ void GatedReverbEngine::process (juce::dsp::AudioBlock<float>& block)
             outRight[i] = softClip2 (outputLevel * netRight[i] * gains[i]);
         }
     });
+}
 }

@@ -3,6 +3,8 @@
 #include "dsp/reverb/DelayLine.h"
 #include "dsp/reverb/NetworkReverbEngine.h"
 
+namespace vlm
+{
 /** The classic gated reverb: a dense network whose output is switched by a gate keyed from the
     dry input, held open while it plays and for a hold time after, then shut fast. The network's
     input is delayed 5 ms so the gate is already open when the sound arrives. */
@@ -35,3 +37,4 @@ private:
     int holdSamples = 0, holdCounter = 0;
     double sampleRate = 44100.0;
 };
+}

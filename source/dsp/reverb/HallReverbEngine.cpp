@@ -1,5 +1,7 @@
 #include "dsp/reverb/HallReverbEngine.h"
 
+namespace vlm
+{
 namespace
 {
     const NetworkDesign<8> hallDesign {
@@ -27,3 +29,4 @@ namespace
 }
 
 HallReverbEngine::HallReverbEngine() : EarlyNetworkReverbEngine (hallDesign, hallEarly, earlyLevel, outputLevel) {}
+}

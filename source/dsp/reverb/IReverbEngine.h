@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace vlm
+{
 /** One reverb algorithm. process() works in place and returns 100 % wet stereo: it reads
     channel 0 (and channel 1 when the block has one; otherwise right = left) and overwrites
     channel 0 (and 1). Setters clamp their arguments; they are called only when a value changes. */
@@ -51,4 +53,5 @@ inline float softClip2 (float x) noexcept
         return 0.0f;
 
     return std::copysign (2.0f + std::tanh (magnitude - 2.0f), x);
+}
 }

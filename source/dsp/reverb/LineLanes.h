@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 
+namespace vlm
+{
 /** A network's per-line values kept eight lines side by side, so each step of a sample is one
     instruction for eight lines (AVX) or two for four each (SSE). Every operation rounds exactly as
     the same operation on one float or double, so the lanes give what a loop over the lines gives.
@@ -204,4 +206,5 @@ namespace lanes
 
     template <typename Vector>
     inline Vector max (Vector a, Vector b) noexcept { return a < b ? b : a; }
+}
 }

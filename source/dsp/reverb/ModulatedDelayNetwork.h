@@ -13,6 +13,8 @@
 #include <array>
 #include <cmath>
 
+namespace vlm
+{
 /** What makes one network algorithm sound like itself: its line tables and constants. */
 template <std::size_t N>
 struct NetworkDesign
@@ -112,7 +114,7 @@ public:
 
     void setDamping (float damping)
     {
-        dampingCoefficient = ::dampingCoefficient (damping, design.dampingMaxHz, design.dampingMinHz, sampleRate);
+        dampingCoefficient = vlm::dampingCoefficient (damping, design.dampingMaxHz, design.dampingMinHz, sampleRate);
     }
 
     /** n <= processingChunk samples of mid = (L + R) / 2 and side = (L - R) / 2 through the
@@ -314,3 +316,4 @@ private:
     Doubles jumpCos {}, jumpSin {}, gainDirect {}, gainLow {}, lowState {};
     Doubles lowBandCoefficient {};   // the low band's one-pole coefficient (180 Hz), the same in every lane
 };
+}

@@ -5,6 +5,8 @@
 #include "dsp/reverb/ModulatedDelayNetwork.h"
 #include "dsp/reverb/ProcessingChunk.h"
 
+namespace vlm
+{
 /** Base of the algorithms built on the modulated delay network: Size, Decay and Damping are
     the network's; each algorithm adds its own outputs around it. */
 template <size_t N>
@@ -89,3 +91,4 @@ private:
     EarlyReflections early;
     float earlyGain, outputGain;
 };
+}

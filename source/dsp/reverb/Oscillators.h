@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace vlm
+{
 /** A unit-amplitude sine made by rotating a phasor: (x, y) turns by w each step, in double. The
     value type is double for one oscillator, or a vector of doubles for several side by side
     (their rates and phases set lane by lane). */
@@ -60,3 +62,4 @@ struct PhaseOscillator
 
     float phase = 0.0f, phaseStep = 0.0f;
 };
+}

@@ -5,6 +5,8 @@
 #include "dsp/reverb/Nyquist.h"
 #include "dsp/reverb/ProcessingChunk.h"
 
+namespace vlm
+{
 namespace
 {
     constexpr float sizeLow = 0.65f, sizeHigh = 1.3f;
@@ -149,7 +151,7 @@ void PlateReverbEngine::setDecay (float newDecaySeconds)
 
 void PlateReverbEngine::setDamping (float damping)
 {
-    dampingCoefficient = ::dampingCoefficient (damping, 17000.0f, 900.0f, sampleRate);
+    dampingCoefficient = vlm::dampingCoefficient (damping, 17000.0f, 900.0f, sampleRate);
 }
 
 void PlateReverbEngine::updateGains()
@@ -235,4 +237,5 @@ void PlateReverbEngine::process (juce::dsp::AudioBlock<float>& block)
             outRight[i] = softClip2 (presence.processRight (right));
         }
     });
+}
 }

@@ -9,6 +9,8 @@
 #include "dsp/reverb/Oscillators.h"
 #include "dsp/reverb/StereoDiffuser.h"
 
+namespace vlm
+{
 /** A plate: a figure-of-eight tank of two halves (two all-passes and a long delay each), each
     half's damped, DC-blocked output feeding the other; the output is taken from taps inside both
     tank delays. Slow oscillators move one all-pass and one tank read in each half. */
@@ -65,3 +67,4 @@ private:
     float dampingCoefficient = 0.3f;   // the tanks' one-pole low-pass: y = a y + (1 - a) x
     double sampleRate = 44100.0, dcCoefficient = 0.0;
 };
+}

@@ -2,6 +2,8 @@
 
 #include "dsp/reverb/Biquad.h"
 
+namespace vlm
+{
 /** A gentle peaking lift on both outputs of an engine; left and right share one coefficient set. */
 class PresenceFilter
 {
@@ -27,3 +29,4 @@ public:
 private:
     Biquad left, right;
 };
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace vlm
+{
 /** Prime delay lengths keep the network's echoes from lining up. */
 namespace Primes
 {
@@ -33,4 +35,5 @@ namespace Primes
                 return c + j;
         }
     }
+}
 }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 
+namespace vlm
+{
 /** The engines work through a block in pieces of at most this many samples: a piece's scratch
     lives on the stack and in the first-level cache, and the stages that depend only on the input
     (diffusers, early reflections) run over a whole piece before the feedback network needs it. */
@@ -31,4 +33,5 @@ void processInChunks (juce::dsp::AudioBlock<float>& block, PerChunk&& perChunk)
 
         perChunk (inLeft.data(), inRight.data(), left + start, right != nullptr ? right + start : unusedRight.data(), n);
     }
+}
 }

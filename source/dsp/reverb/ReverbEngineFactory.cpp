@@ -10,6 +10,8 @@
 #include "dsp/reverb/SpringReverbEngine.h"
 #include "dsp/reverb/RoomReverbEngine.h"
 
+namespace vlm
+{
 std::unique_ptr<IReverbEngine> ReverbEngineFactory::create (ReverbType type)
 {
     switch (type)
@@ -27,4 +29,5 @@ std::unique_ptr<IReverbEngine> ReverbEngineFactory::create (ReverbType type)
 
     // Room, and anything that is not a known type.
     return std::make_unique<RoomReverbEngine>();
+}
 }

@@ -3,6 +3,8 @@
 #include "dsp/reverb/ReverbEngineFactory.h"
 #include "dsp/SmoothedRamp.h"
 
+namespace vlm
+{
 namespace
 {
     constexpr double switchSeconds = 0.05;
@@ -144,4 +146,5 @@ void ReverbEngineSlot::process (juce::dsp::AudioBlock<float>& block, float typeV
         else
             pendingIndex = -1;
     }
+}
 }

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+namespace vlm
+{
 /** A band's nine engines, all built and prepared up front, and the 50 ms equal-power switch
     between them. A switch always ends at a block boundary; a type requested while one runs
     waits (the latest request wins) and starts when it ends. */
@@ -55,3 +57,4 @@ private:
     juce::AudioBuffer<float> scratchA, scratchB;
     std::vector<float> rampValues;
 };
+}

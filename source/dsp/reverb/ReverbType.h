@@ -1,5 +1,7 @@
 #pragma once
 
+namespace vlm
+{
 /** The nine algorithms. The value is what the bandN.reverbType parameters, stored states and
     presets keep, so the order must never change. */
 enum class ReverbType : int
@@ -22,4 +24,5 @@ namespace ReverbTypeInfo
     inline constexpr const char* names[count] {
         "Room", "Hall", "Plate", "Chamber", "Spring", "Ambience", "Shimmer", "Reverse", "Gated"
     };
+}
 }

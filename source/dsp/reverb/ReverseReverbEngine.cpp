@@ -3,6 +3,8 @@
 #include "dsp/reverb/Decay.h"
 #include "dsp/FiniteSample.h"
 
+namespace vlm
+{
 namespace
 {
     constexpr float maxFeedback = 0.68f;   // every pass loses at least 3.3 dB
@@ -111,4 +113,5 @@ void ReverseReverbEngine::process (juce::dsp::AudioBlock<float>& block)
         if (right != nullptr)
             right[i] = processChannelSample (channels[1], right[i]);
     }
+}
 }

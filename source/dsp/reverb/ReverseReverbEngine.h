@@ -2,6 +2,8 @@
 
 #include "dsp/reverb/IReverbEngine.h"
 
+namespace vlm
+{
 /** Reversed swells: each channel records its input in windows of 300 to 900 ms while playing the
     previous window backwards, with raised-cosine fades at both ends. Part of what plays is fed
     back into the recording, so each window returns, reversed again, quieter each time. */
@@ -42,3 +44,4 @@ private:
     float feedbackGain = 0.25f;   // what a played window returns into the recording
     float dampingBlend = 0.3f;    // the feedback's one-pole low-pass: y = b y + (1 - b) x
 };
+}

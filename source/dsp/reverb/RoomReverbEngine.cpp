@@ -1,5 +1,7 @@
 #include "dsp/reverb/RoomReverbEngine.h"
 
+namespace vlm
+{
 namespace
 {
     const NetworkDesign<16> roomDesign {
@@ -27,3 +29,4 @@ namespace
 }
 
 RoomReverbEngine::RoomReverbEngine() : EarlyNetworkReverbEngine (roomDesign, roomEarly, earlyLevel, outputLevel) {}
+}

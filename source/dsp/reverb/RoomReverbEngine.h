@@ -2,6 +2,8 @@
 
 #include "dsp/reverb/NetworkReverbEngine.h"
 
+namespace vlm
+{
 /** The densest, shortest network: 16 lines of 8.3 to 18.3 ms and a 20 ms early-reflection line. */
 class RoomReverbEngine : public EarlyNetworkReverbEngine<16>
 {
@@ -10,3 +12,4 @@ public:
 
     ReverbType getType() const override { return ReverbType::Room; }
 };
+}

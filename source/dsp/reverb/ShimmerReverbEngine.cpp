@@ -3,6 +3,8 @@
 #include "dsp/reverb/Decay.h"
 #include "dsp/reverb/Nyquist.h"
 
+namespace vlm
+{
 namespace
 {
     const NetworkDesign<8> shimmerDesign {
@@ -194,4 +196,5 @@ void ShimmerReverbEngine::process (juce::dsp::AudioBlock<float>& block)
             outRight[i] = softClip2 (outputLevel * netRight[i]);
         }
     });
+}
 }

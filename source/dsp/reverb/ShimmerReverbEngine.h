@@ -5,6 +5,8 @@
 #include "dsp/reverb/NetworkReverbEngine.h"
 #include "dsp/reverb/Oscillators.h"
 
+namespace vlm
+{
 /** A long network in which part of the recirculating sound is shifted up an octave on every pass,
     so the tail climbs in octaves as it decays. The longer the Decay, the more shifted sound
     returns and the darker it is. */
@@ -60,3 +62,4 @@ private:
     lanes::Floats lineGains {}, dampingState {};
     double sampleRate = 44100.0;
 };
+}

@@ -4,6 +4,8 @@
 #include "dsp/reverb/Decay.h"
 #include "dsp/FiniteSample.h"
 
+namespace vlm
+{
 namespace
 {
     constexpr float dispersionDelaysMsL[5] { 2.1f, 3.3f, 4.7f, 6.1f, 7.9f };
@@ -78,7 +80,7 @@ void SpringReverbEngine::setDecay (float newDecaySeconds)
 
 void SpringReverbEngine::setDamping (float damping)
 {
-    dampingCoefficient = ::dampingCoefficient (damping, 8000.0f, 1200.0f, sampleRate);
+    dampingCoefficient = vlm::dampingCoefficient (damping, 8000.0f, 1200.0f, sampleRate);
 }
 
 void SpringReverbEngine::updateGains()
@@ -141,4 +143,5 @@ void SpringReverbEngine::process (juce::dsp::AudioBlock<float>& block)
         for (size_t i = 0; i < n; ++i)
             r[i] = processLoopSample (right, r[i], gainR);
     }
+}
 }

@@ -4,6 +4,8 @@
 #include "dsp/reverb/IReverbEngine.h"
 #include "dsp/reverb/Oscillators.h"
 
+namespace vlm
+{
 /** Two springs, one per channel: five dispersion all-passes (the chirped, dripping onset) and a
     recirculating delay whose feedback is band-limited, damped, softly saturated and slowly
     wobbling in length. Left and right never mix. */
@@ -49,3 +51,4 @@ private:
     float dampingCoefficient = 0.3f;   // y = a y + (1 - a) x
     float lowCutCoefficient = 0.0f, highCutCoefficient = 0.0f;   // the feedback's 300 Hz and 3.8 kHz one-poles
 };
+}

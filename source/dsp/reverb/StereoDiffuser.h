@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace vlm
+{
 /** Four steps of short delays, random polarities and a Hadamard mix turn a stereo input into N
     decorrelated channels with the input's energy. The delays and signs depend only on the
     sample rate, the span and the seed. */
@@ -172,3 +174,4 @@ private:
     std::array<std::array<DelayRun, N>, numSteps> places {};
     std::array<std::array<float, N>, numSteps> signs {};
 };
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace vlm
+{
 /** Marks a hot loop to be compiled twice on x86-64 Linux, for AVX2 and for the baseline
     instruction set; the loader picks the copy the CPU can run. AVX2 without FMA rounds every
     product and sum as the baseline does, so both copies give the same output bit for bit.
@@ -9,3 +11,4 @@
 #else
  #define VELMORA_AVX2_CLONES
 #endif
+}

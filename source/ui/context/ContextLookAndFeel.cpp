@@ -88,7 +88,7 @@ namespace orvanta::context
 
     juce::Font LookAndFeel::font (float height) const
     {
-        return fontFromTypeface (typeface, height);
+        return vlm::fontFromTypeface (typeface, height);
     }
 
     void LookAndFeel::drawScrollbar (juce::Graphics& g, juce::ScrollBar&, int x, int y, int width, int height,
@@ -249,7 +249,7 @@ namespace orvanta::context
         const auto firstLine = newline >= 0 ? text.substring (0, newline) : text;
         const auto minimum = newline >= 0 ? 580 : 340;
 
-        idealWidth = std::max (minimum, juce::roundToInt (textWidth (font (18.0f), firstLine)) + 80);
+        idealWidth = std::max (minimum, juce::roundToInt (vlm::textWidth (font (18.0f), firstLine)) + 80);
         idealHeight = isSeparator ? 12 : (newline >= 0 ? 74 : 38);
     }
 

@@ -10,6 +10,8 @@
 
 using namespace vlm;
 
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
+
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     // Kept for the whole run and never destroyed: JUCE's own statics may go before ours at exit.

@@ -48,6 +48,11 @@ ReverbPluginAudioProcessor::ReverbPluginAudioProcessor()
     outputGainParam = rawValue (apvts, ParamIDs::masterOutputGainDb);
 }
 
+juce::AudioProcessorValueTreeState::ParameterLayout ReverbPluginAudioProcessor::createParameterLayout()
+{
+    return vlm::createParameterLayout();
+}
+
 void ReverbPluginAudioProcessor::BandParameters::bind (juce::AudioProcessorValueTreeState& tree, int band)
 {
     auto raw = [&] (const char* suffix) { return rawValue (tree, ParamIDs::band (band, suffix)); };

@@ -1,5 +1,4 @@
 #include "state/Parameters.h"
-#include "PluginProcessor.h"
 
 #include "dsp/reverb/ReverbType.h"
 
@@ -58,7 +57,7 @@ juce::String ValueText::time (float ms)
     return juce::String (nearest (ms)) + " ms";
 }
 
-juce::AudioProcessorValueTreeState::ParameterLayout ReverbPluginAudioProcessor::createParameterLayout()
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 

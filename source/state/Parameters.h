@@ -30,6 +30,9 @@ namespace ParamIDs
     juce::String band (int band, const juce::String& suffix);
 }
 
+/** The 41 parameters in their fixed order, with IDs, ranges, defaults and value texts. */
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
 namespace BandDefs
 {
     /** One set of band parameters per crossover band. */

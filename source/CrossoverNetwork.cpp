@@ -2,13 +2,8 @@
 
 void CrossoverNetwork::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    reset();
-
-    for (auto* allpass : { &comp2, &comp3Low, &comp3Mid })
-        allpass->setType (Filter::Type::allpass);
-
     for (auto* filter : { &split1, &split2, &split3, &comp2, &comp3Low, &comp3Mid })
-        filter->prepare (spec);
+        filter->prepare (spec.sampleRate, (int) spec.numChannels);
 }
 
 void CrossoverNetwork::reset()

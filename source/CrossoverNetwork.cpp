@@ -2,8 +2,10 @@
 
 void CrossoverNetwork::prepare (const juce::dsp::ProcessSpec& spec)
 {
+    jassert (spec.numChannels <= (juce::uint32) LinkwitzRileySection::maxChannels);
+
     for (auto* filter : { &split1, &split2, &split3, &comp2, &comp3Low, &comp3Mid })
-        filter->prepare (spec.sampleRate, (int) spec.numChannels);
+        filter->prepare (spec.sampleRate);
 }
 
 void CrossoverNetwork::reset()

@@ -2,23 +2,26 @@
 
 #include <juce_dsp/juce_dsp.h>
 
-#include <vector>
+#include <array>
 
-/** A fourth-order Linkwitz-Riley section that computes exactly as the framework's
-    juce::dsp::LinkwitzRileyFilter does (the same coefficients, the same operations in the same
-    order), but inline: the crossover runs seven of them on every sample of every channel, and a
-    call into the framework for each cost more than the arithmetic. */
+/** A fourth-order Linkwitz-Riley section for up to two channels that computes exactly as the
+    framework's juce::dsp::LinkwitzRileyFilter does (the same coefficients, the same operations in
+    the same order), but inline and for `Count` neighbouring channels at once: the crossover runs
+    seven of them on every sample, and the two channels' chains side by side are one vector
+    operation each where the compiler can. */
 class LinkwitzRileySection
 {
 public:
-    void prepare (double newSampleRate, int numChannels)
+    static constexpr int maxChannels = 2;
+
+    void prepare (double newSampleRate)
     {
         sampleRate = newSampleRate;
         update();
-        state.assign ((size_t) numChannels, State {});
+        reset();
     }
 
-    void reset() { std::fill (state.begin(), state.end(), State {}); }
+    void reset() noexcept { s1 = s2 = s3 = s4 = {}; }
 
     void setCutoffFrequency (float hz) noexcept
     {
@@ -26,48 +29,53 @@ public:
         update();
     }
 
-    /** The low-pass and the high-pass outputs (the high one as the all-pass less the low). */
-    void split (int channel, float x, float& low, float& high) noexcept
+    /** The low-pass and the high-pass outputs (the high one as the all-pass less the low) of
+        channels first .. first + Count - 1. */
+    template <size_t Count>
+    void split (size_t first, const float* x, float* low, float* high) noexcept
     {
-        auto& s = state[(size_t) channel];
-        const auto yH = (x - (R2 + g) * s.s1 - s.s2) * h;
+        for (size_t k = 0, c = first; k < Count; ++k, ++c)
+        {
+            const auto yH = (x[k] - (R2 + g) * s1[c] - s2[c]) * h;
 
-        const auto yB = g * yH + s.s1;
-        s.s1 = g * yH + yB;
+            const auto yB = g * yH + s1[c];
+            s1[c] = g * yH + yB;
 
-        const auto yL = g * yB + s.s2;
-        s.s2 = g * yB + yL;
+            const auto yL = g * yB + s2[c];
+            s2[c] = g * yB + yL;
 
-        const auto yH2 = (yL - (R2 + g) * s.s3 - s.s4) * h;
+            const auto yH2 = (yL - (R2 + g) * s3[c] - s4[c]) * h;
 
-        const auto yB2 = g * yH2 + s.s3;
-        s.s3 = g * yH2 + yB2;
+            const auto yB2 = g * yH2 + s3[c];
+            s3[c] = g * yH2 + yB2;
 
-        const auto yL2 = g * yB2 + s.s4;
-        s.s4 = g * yB2 + yL2;
+            const auto yL2 = g * yB2 + s4[c];
+            s4[c] = g * yB2 + yL2;
 
-        low = yL2;
-        high = yL - R2 * yB + yH - yL2;
+            low[k] = yL2;
+            high[k] = yL - R2 * yB + yH - yL2;
+        }
     }
 
-    /** The all-pass with the same phase as the split. */
-    float allpass (int channel, float x) noexcept
+    /** The all-pass with the same phase as the split, in place. */
+    template <size_t Count>
+    void allpass (size_t first, float* x) noexcept
     {
-        auto& s = state[(size_t) channel];
-        const auto yH = (x - (R2 + g) * s.s1 - s.s2) * h;
+        for (size_t k = 0, c = first; k < Count; ++k, ++c)
+        {
+            const auto yH = (x[k] - (R2 + g) * s1[c] - s2[c]) * h;
 
-        const auto yB = g * yH + s.s1;
-        s.s1 = g * yH + yB;
+            const auto yB = g * yH + s1[c];
+            s1[c] = g * yH + yB;
 
-        const auto yL = g * yB + s.s2;
-        s.s2 = g * yB + yL;
+            const auto yL = g * yB + s2[c];
+            s2[c] = g * yB + yL;
 
-        return yL - R2 * yB + yH;
+            x[k] = yL - R2 * yB + yH;
+        }
     }
 
 private:
-    struct State { float s1 = 0.0f, s2 = 0.0f, s3 = 0.0f, s4 = 0.0f; };
-
     void update() noexcept
     {
         g = (float) std::tan (juce::MathConstants<double>::pi * cutoff / sampleRate);
@@ -75,7 +83,7 @@ private:
         h = (float) (1.0 / (1.0 + R2 * g + g * g));
     }
 
-    std::vector<State> state;
+    std::array<float, maxChannels> s1 {}, s2 {}, s3 {}, s4 {};
     double sampleRate = 44100.0;
     float cutoff = 2000.0f, g = 0.0f, R2 = 0.0f, h = 0.0f;
 };
@@ -96,15 +104,26 @@ public:
 
     void processSample (int channel, float x, float (&out)[numBands]) noexcept
     {
-        float low1, high1, low2, high2, low3, high3;
-        split1.split (channel, x, low1, high1);
-        split2.split (channel, high1, low2, high2);
-        split3.split (channel, high2, low3, high3);
+        float bands[numBands][1];
+        processChannels<1> ((size_t) channel, &x, bands);
 
-        out[0] = comp3Low.allpass (channel, comp2.allpass (channel, low1));
-        out[1] = comp3Mid.allpass (channel, low2);
-        out[2] = low3;
-        out[3] = high3;
+        for (size_t b = 0; b < numBands; ++b)
+            out[b] = bands[b][0];
+    }
+
+    /** One sample of channels first .. first + Count - 1 (Count <= 2), side by side: x holds
+        their inputs, bands[b] their outputs in band b. */
+    template <size_t Count>
+    void processChannels (size_t first, const float* x, float (&bands)[numBands][Count]) noexcept
+    {
+        float high1[Count], high2[Count];
+        split1.split<Count> (first, x, bands[0], high1);
+        split2.split<Count> (first, high1, bands[1], high2);
+        split3.split<Count> (first, high2, bands[2], bands[3]);
+
+        comp2.allpass<Count> (first, bands[0]);
+        comp3Low.allpass<Count> (first, bands[0]);
+        comp3Mid.allpass<Count> (first, bands[1]);
     }
 
 private:

@@ -275,9 +275,9 @@ void ReverbPluginAudioProcessor::splitIntoBands (const juce::AudioBuffer<float>&
     for (auto& bandBuffer : bandBuffers)
         bandBuffer.setSize (numChannels, n, false, false, true);
 
-    // Sample by sample, the channels in turn: their filters are independent, so the two chains
-    // of filter states run side by side in the processor, and gliding coefficients are worked
-    // out once for both. The layouts are mono and stereo.
+    // Sample by sample, both channels at once: their filters are independent, so the two chains
+    // of filter states run side by side, and gliding coefficients are worked out once for both.
+    // The layouts are mono and stereo.
     constexpr int maxChannels = 2;
     jassert (numChannels <= maxChannels);
     const auto channels = std::min (numChannels, maxChannels);
@@ -298,15 +298,25 @@ void ReverbPluginAudioProcessor::splitIntoBands (const juce::AudioBuffer<float>&
             crossover.setSplitFrequencies (crossoverRamps[0][(size_t) i], crossoverRamps[1][(size_t) i],
                                            crossoverRamps[2][(size_t) i]);
 
-        for (int c = 0; c < channels; ++c)
+        // A non-finite host sample is replaced by silence here, and an absurdly large one held
+        // to a bound, before it can poison the filter states for the rest of the session.
+        if (channels == maxChannels)
         {
-            // A non-finite host sample is replaced by silence here, and an absurdly large one
-            // held to a bound, before it can poison the filter states for the rest of the session.
+            const float x[maxChannels] { boundedInput (in[0][i]), boundedInput (in[1][i]) };
+            float out[numBands][maxChannels];
+            crossover.processChannels<maxChannels> (0, x, out);
+
+            for (size_t c = 0; c < maxChannels; ++c)
+                for (size_t b = 0; b < numBands; ++b)
+                    bandOut[c][b][i] = out[b][c];
+        }
+        else if (channels == 1)
+        {
             float out[numBands];
-            crossover.processSample (c, boundedInput (in[(size_t) c][i]), out);
+            crossover.processSample (0, boundedInput (in[0][i]), out);
 
             for (size_t b = 0; b < numBands; ++b)
-                bandOut[(size_t) c][b][i] = out[b];
+                bandOut[0][b][i] = out[b];
         }
     }
 }

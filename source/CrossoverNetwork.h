@@ -2,13 +2,17 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "reverb/LineLanes.h"
+
 #include <array>
+#include <cstring>
 
 /** A fourth-order Linkwitz-Riley section for up to two channels that computes exactly as the
     framework's juce::dsp::LinkwitzRileyFilter does (the same coefficients, the same operations in
     the same order), but inline and for `Count` neighbouring channels at once: the crossover runs
-    seven of them on every sample, and the two channels' chains side by side are one vector
-    operation each where the compiler can. */
+    seven of them on every sample, and with the compiler's vector types the two channels of a
+    stereo sample are one two-lane operation each (every lane rounds as the float operation does,
+    so the output is the same). */
 class LinkwitzRileySection
 {
 public:
@@ -34,48 +38,103 @@ public:
     template <size_t Count>
     void split (size_t first, const float* x, float* low, float* high) noexcept
     {
-        for (size_t k = 0, c = first; k < Count; ++k, ++c)
+#if VELMORA_VECTOR_LANES
+        if constexpr (Count == 2)
         {
-            const auto yH = (x[k] - (R2 + g) * s1[c] - s2[c]) * h;
-
-            const auto yB = g * yH + s1[c];
-            s1[c] = g * yH + yB;
-
-            const auto yL = g * yB + s2[c];
-            s2[c] = g * yB + yL;
-
-            const auto yH2 = (yL - (R2 + g) * s3[c] - s4[c]) * h;
-
-            const auto yB2 = g * yH2 + s3[c];
-            s3[c] = g * yH2 + yB2;
-
-            const auto yL2 = g * yB2 + s4[c];
-            s4[c] = g * yB2 + yL2;
-
-            low[k] = yL2;
-            high[k] = yL - R2 * yB + yH - yL2;
+            std::array<Pair, 4> state;
+            Pair in, lowPair, highPair;
+            loadPairs (state, first);
+            std::memcpy (&in, x, sizeof (Pair));
+            splitStep (in, state[0], state[1], state[2], state[3], lowPair, highPair);
+            storePairs (state, first);
+            std::memcpy (low, &lowPair, sizeof (Pair));
+            std::memcpy (high, &highPair, sizeof (Pair));
+            return;
         }
+#endif
+        for (size_t k = 0, c = first; k < Count; ++k, ++c)
+            splitStep (x[k], s1[c], s2[c], s3[c], s4[c], low[k], high[k]);
     }
 
     /** The all-pass with the same phase as the split, in place. */
     template <size_t Count>
     void allpass (size_t first, float* x) noexcept
     {
-        for (size_t k = 0, c = first; k < Count; ++k, ++c)
+#if VELMORA_VECTOR_LANES
+        if constexpr (Count == 2)
         {
-            const auto yH = (x[k] - (R2 + g) * s1[c] - s2[c]) * h;
-
-            const auto yB = g * yH + s1[c];
-            s1[c] = g * yH + yB;
-
-            const auto yL = g * yB + s2[c];
-            s2[c] = g * yB + yL;
-
-            x[k] = yL - R2 * yB + yH;
+            std::array<Pair, 4> state;
+            Pair v;
+            loadPairs (state, first);
+            std::memcpy (&v, x, sizeof (Pair));
+            allpassStep (v, state[0], state[1]);
+            storePairs (state, first);
+            std::memcpy (x, &v, sizeof (Pair));
+            return;
         }
+#endif
+        for (size_t k = 0, c = first; k < Count; ++k, ++c)
+            allpassStep (x[k], s1[c], s2[c]);
     }
 
 private:
+    template <typename Value>
+    void splitStep (Value x, Value& a1, Value& a2, Value& a3, Value& a4, Value& low, Value& high) const noexcept
+    {
+        const Value yH = (x - (R2 + g) * a1 - a2) * h;
+
+        const Value yB = g * yH + a1;
+        a1 = g * yH + yB;
+
+        const Value yL = g * yB + a2;
+        a2 = g * yB + yL;
+
+        const Value yH2 = (yL - (R2 + g) * a3 - a4) * h;
+
+        const Value yB2 = g * yH2 + a3;
+        a3 = g * yH2 + yB2;
+
+        const Value yL2 = g * yB2 + a4;
+        a4 = g * yB2 + yL2;
+
+        low = yL2;
+        high = yL - R2 * yB + yH - yL2;
+    }
+
+    template <typename Value>
+    void allpassStep (Value& x, Value& a1, Value& a2) const noexcept
+    {
+        const Value yH = (x - (R2 + g) * a1 - a2) * h;
+
+        const Value yB = g * yH + a1;
+        a1 = g * yH + yB;
+
+        const Value yL = g * yB + a2;
+        a2 = g * yB + yL;
+
+        x = yL - R2 * yB + yH;
+    }
+
+#if VELMORA_VECTOR_LANES
+    using Pair = float __attribute__ ((vector_size (8)));
+
+    void loadPairs (std::array<Pair, 4>& state, size_t first) const noexcept
+    {
+        std::memcpy (&state[0], s1.data() + first, sizeof (Pair));
+        std::memcpy (&state[1], s2.data() + first, sizeof (Pair));
+        std::memcpy (&state[2], s3.data() + first, sizeof (Pair));
+        std::memcpy (&state[3], s4.data() + first, sizeof (Pair));
+    }
+
+    void storePairs (const std::array<Pair, 4>& state, size_t first) noexcept
+    {
+        std::memcpy (s1.data() + first, &state[0], sizeof (Pair));
+        std::memcpy (s2.data() + first, &state[1], sizeof (Pair));
+        std::memcpy (s3.data() + first, &state[2], sizeof (Pair));
+        std::memcpy (s4.data() + first, &state[3], sizeof (Pair));
+    }
+#endif
+
     void update() noexcept
     {
         g = (float) std::tan (juce::MathConstants<double>::pi * cutoff / sampleRate);

@@ -282,27 +282,48 @@ void ReverbPluginAudioProcessor::splitIntoBands (const juce::AudioBuffer<float>&
     for (auto& bandBuffer : bandBuffers)
         bandBuffer.setSize (numChannels, n, false, false, true);
 
-    // A non-finite host sample is replaced by silence here, and an absurdly large one held to a
-    // bound, before it can poison the filter states for the rest of the session.
-    for (int c = 0; c < numChannels; ++c)
+    // Sample by sample, both channels at once: their filters are independent, so the two chains
+    // of filter states run side by side, and gliding coefficients are worked out once for both.
+    // The layouts are mono and stereo.
+    constexpr int maxChannels = 2;
+    jassert (numChannels <= maxChannels);
+    const auto channels = std::min (numChannels, maxChannels);
+    std::array<const float*, maxChannels> in {};
+    std::array<std::array<float*, numBands>, maxChannels> bandOut {};
+
+    for (int c = 0; c < channels; ++c)
     {
-        const auto* in = buffer.getReadPointer (c);
-        std::array<float*, numBands> bandOut {};
+        in[(size_t) c] = buffer.getReadPointer (c);
 
         for (size_t b = 0; b < numBands; ++b)
-            bandOut[b] = bandBuffers[b].getWritePointer (c);
+            bandOut[(size_t) c][b] = bandBuffers[b].getWritePointer (c);
+    }
 
-        for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i)
+    {
+        if (crossoverGliding)
+            crossover.setSplitFrequencies (crossoverRamps[0][(size_t) i], crossoverRamps[1][(size_t) i],
+                                           crossoverRamps[2][(size_t) i]);
+
+        // A non-finite host sample is replaced by silence here, and an absurdly large one held
+        // to a bound, before it can poison the filter states for the rest of the session.
+        if (channels == maxChannels)
         {
-            if (crossoverGliding)
-                crossover.setSplitFrequencies (crossoverRamps[0][(size_t) i], crossoverRamps[1][(size_t) i],
-                                               crossoverRamps[2][(size_t) i]);
+            const float x[maxChannels] { boundedInput (in[0][i]), boundedInput (in[1][i]) };
+            float out[numBands][maxChannels];
+            crossover.processChannels<maxChannels> (0, x, out);
 
+            for (size_t c = 0; c < maxChannels; ++c)
+                for (size_t b = 0; b < numBands; ++b)
+                    bandOut[c][b][i] = out[b][c];
+        }
+        else if (channels == 1)
+        {
             float out[numBands];
-            crossover.processSample (c, boundedInput (in[i]), out);
+            crossover.processSample (0, boundedInput (in[0][i]), out);
 
             for (size_t b = 0; b < numBands; ++b)
-                bandOut[b][i] = out[b];
+                bandOut[0][b][i] = out[b];
         }
     }
 }

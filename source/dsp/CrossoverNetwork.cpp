@@ -4,13 +4,10 @@ namespace vlm
 {
 void CrossoverNetwork::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    reset();
-
-    for (auto* allpass : { &comp2, &comp3Low, &comp3Mid })
-        allpass->setType (Filter::Type::allpass);
+    jassert (spec.numChannels <= (juce::uint32) LinkwitzRileySection::maxChannels);
 
     for (auto* filter : { &split1, &split2, &split3, &comp2, &comp3Low, &comp3Mid })
-        filter->prepare (spec);
+        filter->prepare (spec.sampleRate);
 }
 
 void CrossoverNetwork::reset()

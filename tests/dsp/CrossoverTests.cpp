@@ -120,3 +120,73 @@ TEST (CrossoverNetwork, ChannelsAreIndependentAndResetIsSilent)
             ASSERT_EQ (y, 0.0f);
     }
 }
+
+TEST (CrossoverNetwork, ComputesAsTheFrameworksFiltersBitForBit)
+{
+    // The framework's Linkwitz-Riley filters wired as the network is, each channel run alone
+    // through every sample: the network's inline sections must give the same floats, also while
+    // the splits glide sample by sample and the channels are taken in turn at each sample.
+    using Filter = juce::dsp::LinkwitzRileyFilter<float>;
+    constexpr double rate = 48000.0;
+    constexpr int length = 4096;
+    const std::array<std::vector<float>, 2> in { testsignals::noise (length), testsignals::noise (length, 7) };
+    auto splitsAt = [] (int i, bool gliding) {
+        const auto f = gliding ? (float) i / (float) length : 0.0f;
+        return std::array<float, 3> { 200.0f * (1.0f + f), 1000.0f * (1.0f + 2.0f * f), 5000.0f * (1.0f - 0.5f * f) };
+    };
+
+    for (const auto gliding : { false, true })
+    {
+        SCOPED_TRACE (gliding ? "gliding" : "resting");
+        std::array<std::array<std::vector<float>, 4>, 2> expected;
+
+        for (size_t c = 0; c < 2; ++c)
+        {
+            Filter split1, split2, split3, comp2, comp3Low, comp3Mid;
+            for (auto* allpass : { &comp2, &comp3Low, &comp3Mid })
+                allpass->setType (Filter::Type::allpass);
+            for (auto* filter : { &split1, &split2, &split3, &comp2, &comp3Low, &comp3Mid })
+                filter->prepare ({ rate, 512, 1 });
+
+            for (auto& band : expected[c])
+                band.resize (length);
+
+            for (int i = 0; i < length; ++i)
+            {
+                const auto f = splitsAt (i, gliding);
+                split1.setCutoffFrequency (f[0]);
+                split2.setCutoffFrequency (f[1]);
+                comp2.setCutoffFrequency (f[1]);
+                for (auto* filter : { &split3, &comp3Low, &comp3Mid })
+                    filter->setCutoffFrequency (f[2]);
+
+                float low1, high1, low2, high2, low3, high3;
+                split1.processSample (0, in[c][(size_t) i], low1, high1);
+                split2.processSample (0, high1, low2, high2);
+                split3.processSample (0, high2, low3, high3);
+                expected[c][0][(size_t) i] = comp3Low.processSample (0, comp2.processSample (0, low1));
+                expected[c][1][(size_t) i] = comp3Mid.processSample (0, low2);
+                expected[c][2][(size_t) i] = low3;
+                expected[c][3][(size_t) i] = high3;
+            }
+        }
+
+        CrossoverNetwork network;
+        network.prepare ({ rate, 512, 2 });
+
+        for (int i = 0; i < length; ++i)
+        {
+            const auto f = splitsAt (i, gliding);
+            network.setSplitFrequencies (f[0], f[1], f[2]);
+
+            for (size_t c = 0; c < 2; ++c)
+            {
+                float out[4];
+                network.processSample ((int) c, in[c][(size_t) i], out);
+
+                for (size_t b = 0; b < 4; ++b)
+                    ASSERT_EQ (out[b], expected[c][b][(size_t) i]) << "channel " << c << ", band " << b << ", sample " << i;
+            }
+        }
+    }
+}

@@ -38,6 +38,7 @@ void ReverbEngineSlot::prepare (const juce::dsp::ProcessSpec& spec)
     scratchA.setSize ((int) spec.numChannels, (int) spec.maximumBlockSize);
     scratchB.setSize ((int) spec.numChannels, (int) spec.maximumBlockSize);
     rampValues.assign (spec.maximumBlockSize, 0.0f);
+    outgoingGains.assign (spec.maximumBlockSize, 0.0f);
 }
 
 void ReverbEngineSlot::reset()
@@ -119,6 +120,16 @@ void ReverbEngineSlot::process (juce::dsp::AudioBlock<float>& block, float typeV
     engines[(size_t) activeIndex]->process (outgoingBlock);
     engines[(size_t) targetIndex]->process (incomingBlock);
 
+    // The equal-power gains once per sample for all channels: the ramp becomes the incoming
+    // gain in place. Once the ramp is done the outgoing engine is out exactly (cos of the float
+    // pi/2 is not quite 0), so where in its block a fade ends cannot change the output.
+    for (int i = 0; i < n; ++i)
+    {
+        const auto r = rampValues[(size_t) i];
+        outgoingGains[(size_t) i] = r < 1.0f ? std::cos (r * halfPi) : 0.0f;
+        rampValues[(size_t) i] = std::sin (r * halfPi);
+    }
+
     for (int c = 0; c < channels; ++c)
     {
         auto* out = block.getChannelPointer ((size_t) c);
@@ -126,13 +137,7 @@ void ReverbEngineSlot::process (juce::dsp::AudioBlock<float>& block, float typeV
         const auto* b = scratchB.getReadPointer (c);
 
         for (int i = 0; i < n; ++i)
-        {
-            // Once the ramp is done the outgoing engine is out exactly (cos of the float pi/2 is
-            // not quite 0), so where in its block a fade ends cannot change the output.
-            const auto r = rampValues[(size_t) i];
-            const auto outgoing = r < 1.0f ? std::cos (r * halfPi) : 0.0f;
-            out[i] = outgoing * a[i] + std::sin (r * halfPi) * b[i];
-        }
+            out[i] = outgoingGains[(size_t) i] * a[i] + rampValues[(size_t) i] * b[i];
     }
 
     if (! crossfade.isSmoothing() && crossfade.getCurrentValue() >= 1.0f)

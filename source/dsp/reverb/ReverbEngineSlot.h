@@ -55,6 +55,6 @@ private:
     int pendingIndex = -1;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> crossfade;
     juce::AudioBuffer<float> scratchA, scratchB;
-    std::vector<float> rampValues;
+    std::vector<float> rampValues, outgoingGains;
 };
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ui/context/FileOverlay.h"
-#include "ui/context/InfoOverlay.h"
 #include "ui/VlmContext.h"
 #include "ui/VlmSurface.h"
 #include "ui/VlmTheme.h"
 #include "ui/VlmWidgets.h"
+#include "ui/context/FileOverlay.h"
+#include "ui/context/InfoOverlay.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -13,74 +13,78 @@ namespace vlm
 {
     class ReverbPluginAudioProcessor;
 
-/** The plug-in window: the control surface, scaled as a whole to one of four sizes, with the
-    overlays for typed values, preset files and notices, the program strip's actions and menus,
-    and a short status message. */
-class ReverbPluginAudioProcessorEditor : public juce::AudioProcessorEditor,
-                                         private juce::Timer
-{
-public:
-    explicit ReverbPluginAudioProcessorEditor (ReverbPluginAudioProcessor&);
-    ~ReverbPluginAudioProcessorEditor() override;
+    /** The plug-in window: the control surface, scaled as a whole to one of four sizes, with the
+        overlays for typed values, preset files and notices, the program strip's actions and menus,
+        and a short status message. */
+    class ReverbPluginAudioProcessorEditor : public juce::AudioProcessorEditor, private juce::Timer
+    {
+    public:
+        explicit ReverbPluginAudioProcessorEditor (ReverbPluginAudioProcessor&);
+        ~ReverbPluginAudioProcessorEditor() override;
 
-    void resized() override;
-    void paintOverChildren (juce::Graphics&) override;
+        void resized() override;
+        void paintOverChildren (juce::Graphics&) override;
 
-    /** Sizes the window and scales the children from the stored uiScale (1.0 when absent). */
-    void applyScale();
+        /** Sizes the window and scales the children from the stored uiScale (1.0 when absent). */
+        void applyScale();
 
-    /** Shows the preset manager's current program on the surface. */
-    void syncPresetName();
+        /** Shows the preset manager's current program on the surface. */
+        void syncPresetName();
 
-    /** Loads a list entry and shows its name. */
-    void loadProgram (int index);
+        /** Loads a list entry and shows its name. */
+        void loadProgram (int index);
 
-    /** Steps through the list by -1 or +1, wrapping; from entry 0 when none is current. */
-    void stepProgram (int delta);
+        /** Steps through the list by -1 or +1, wrapping; from entry 0 when none is current. */
+        void stepProgram (int delta);
 
-    void chooseWindowSize (int percent);
+        void chooseWindowSize (int percent);
 
-    /** The program list: one sub-menu per run of a category, item ID = list index + 1. */
-    juce::PopupMenu programListMenu();
-    void showPresetList();
+        /** The program list: one sub-menu per run of a category, item ID = list index + 1. */
+        juce::PopupMenu programListMenu();
+        void showPresetList();
 
-    juce::PopupMenu mainMenu();
-    void showMainMenu();
-    void beginSave();
-    void beginLoad();
+        juce::PopupMenu mainMenu();
+        void showMainMenu();
+        void beginSave();
+        void beginLoad();
 
-    /** The main menu's actions, by item ID. */
-    enum MenuItem { resetToInit = 1, about = 2, fontNotice = 4 };
-    void performMenuItem (int item);
+        /** The main menu's actions, by item ID. */
+        enum MenuItem
+        {
+            resetToInit = 1,
+            about = 2,
+            fontNotice = 4
+        };
+        void performMenuItem (int item);
 
-    /** The file overlay's commits: an empty text accepts the file, anything else is shown. */
-    juce::String saveTo (const juce::File&);
-    juce::String loadFrom (const juce::File&);
+        /** The file overlay's commits: an empty text accepts the file, anything else is shown. */
+        juce::String saveTo (const juce::File&);
+        juce::String loadFrom (const juce::File&);
 
-    void timerCallback() override;
+        void timerCallback() override;
 
-    static constexpr int flashDurationTicks = 45;
+        static constexpr int flashDurationTicks = 45;
 
-    orvanta::context::FileOverlay fileOverlay;
-    orvanta::context::InfoOverlay infoOverlay;
-    ReverbPluginAudioProcessor& reverbProcessor; // the base keeps it as a plain AudioProcessor
-    vlm::ui::VlmLookAndFeel lookAndFeel;
-    vlm::ui::Context context;
-    vlm::ui::Surface surface;
-    vlm::ui::ValueOverlay valueOverlay;
-    juce::String flashText;
-    int flashTicks = 0;
+        orvanta::context::FileOverlay fileOverlay;
+        orvanta::context::InfoOverlay infoOverlay;
+        ReverbPluginAudioProcessor& reverbProcessor;   // the base keeps it as a plain AudioProcessor
+        vlm::ui::VlmLookAndFeel lookAndFeel;
+        vlm::ui::Context context;
+        vlm::ui::Surface surface;
+        vlm::ui::ValueOverlay valueOverlay;
+        juce::String flashText;
+        int flashTicks = 0;
 
-    /** Shows a status text over the hint line for flashDurationTicks ticks. */
-    void showFlash (const juce::String& text);
-    void repaintFlash();
+        /** Shows a status text over the hint line for flashDurationTicks ticks. */
+        void showFlash (const juce::String& text);
+        void repaintFlash();
 
-    /** Shows the info overlay over the surface, at its scale. */
-    void openInfo (const juce::String& title, const juce::String& body);
+        /** Shows the info overlay over the surface, at its scale. */
+        void openInfo (const juce::String& title, const juce::String& body);
 
-    /** Runs an action later on the message thread, only if this editor still exists then. */
-    void post (std::function<void (ReverbPluginAudioProcessorEditor&)> action);
+        /** Runs an action later on the message thread, only if this editor still exists then. */
+        void post (std::function<void (ReverbPluginAudioProcessorEditor&)> action);
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ReverbPluginAudioProcessorEditor)
-};
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ReverbPluginAudioProcessorEditor)
+    };
 }

@@ -56,8 +56,13 @@ TEST (IdleSkipping, SilenceThenSoundMatchesFullProcessing)
 {
     // Gated and Reverse can hide sound behind a silent output, so they never go idle. Had an
     // idle band missed the second burst, the outputs would differ by far more than the limit.
-    const struct { int type; int channels; bool idles; } rows[] {
-        { 0, 2, true }, { 1, 2, true }, { 2, 2, true }, { 3, 2, true }, { 4, 2, true },
+    const struct
+    {
+        int type;
+        int channels;
+        bool idles;
+    } rows[] {
+        { 0, 2, true }, { 1, 2, true }, { 2, 2, true },  { 3, 2, true },  { 4, 2, true },
         { 5, 2, true }, { 6, 2, true }, { 7, 2, false }, { 8, 2, false }, { 0, 1, true },
     };
 
@@ -91,8 +96,13 @@ TEST (IdleSkipping, ABandWakesWhenItsSettingsChange)
     ASSERT_TRUE (f.processor.isIdle());
 
     // The gains and crossover glide outside the bands, whose silent input stays silent.
-    const struct { const char* id; float value; bool wakes; } changes[] {
-        { "band2.size", 0.8f, true }, { "band0.solo", 1.0f, true }, { "band3.reverbType", 2.0f, true },
+    const struct
+    {
+        const char* id;
+        float value;
+        bool wakes;
+    } changes[] {
+        { "band2.size", 0.8f, true },         { "band0.solo", 1.0f, true },         { "band3.reverbType", 2.0f, true },
         { "masterInputGainDb", 6.0f, false }, { "crossoverFreq2", 2000.0f, false },
     };
 

@@ -45,7 +45,12 @@ namespace
 
 TEST (Processor, SplitFrequencyLimiting)
 {
-    struct Case { float r1, r2, r3; double rate; float f1, f2, f3; };
+    struct Case
+    {
+        float r1, r2, r3;
+        double rate;
+        float f1, f2, f3;
+    };
     const Case cases[] {
         { 500.0f, 400.0f, 300.0f, 48000.0, 500.0f, 525.0f, 551.25f },
         { 22000.0f, 22000.0f, 22000.0f, 44100.0, 21609.0f, 21609.0f, 21609.0f },
@@ -96,7 +101,9 @@ TEST (Processor, CrossoverChangeGlidesThatSplitOnlyOver30ms)
     auto raw = [&] (const char* id) { return fixture.processor.apvts.getRawParameterValue (id)->load(); };
     const std::array<float, 3> before { raw ("crossoverFreq1"), raw ("crossoverFreq2"), raw ("crossoverFreq3") };
 
-    const auto out = fixture.run (in, 512, [&] (int start) {
+    const auto out = fixture.run (in, 512,
+                                  [&] (int start)
+                                  {
         if (start == changeAt)
             fixture.set ("crossoverFreq2", 2000.0f);
     });
@@ -137,7 +144,9 @@ TEST (Processor, GainStagesRampLinearlyOver20ms)
     {
         ProcessorFixture fixture;
         fixture.dryOnly();
-        return fixture.run (dc, 480, [&] (int start) {
+        return fixture.run (dc, 480,
+                            [&] (int start)
+                            {
             if (start == changeAt)
                 fixture.set (id, -24.0f);
         });
@@ -191,8 +200,8 @@ TEST (Processor, SoloLetsOnlySoloedBandsThrough)
 
 TEST (Processor, NonFiniteInputDoesNotPoisonTheCrossover)
 {
-    for (auto bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                      -std::numeric_limits<float>::infinity() })
+    for (auto bad :
+         { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity() })
     {
         ProcessorFixture fixture, reference;
         auto in = testsignals::noise (4096);
@@ -245,8 +254,8 @@ TEST (Processor, AnalyserDeliversEvery2048SamplesAndDropsUntakenBlocks)
     for (auto& s : right)
         s *= -0.5f;
 
-    const auto out = fixture.runChannels ({ std::vector<float> (ramp.begin(), ramp.begin() + 2048),
-                                            std::vector<float> (right.begin(), right.begin() + 2048) });
+    const auto out = fixture.runChannels (
+        { std::vector<float> (ramp.begin(), ramp.begin() + 2048), std::vector<float> (right.begin(), right.begin() + 2048) });
     EXPECT_FALSE (fixture.processor.takeAnalyserBlock (taken)) << "a block is complete only when the next begins";
 
     const auto more = fixture.runChannels ({ { ramp[2048] }, { right[2048] } }, 1);

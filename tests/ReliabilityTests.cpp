@@ -1,9 +1,9 @@
 // What hosts and users throw at the plug-in: any block size, any sample rate, hostile samples.
 
-#include "support/ProcessorFixture.h"
-#include "support/TestSignals.h"
 #include "dsp/reverb/ReverbEngineFactory.h"
 #include "support/DecayAnalysis.h"
+#include "support/ProcessorFixture.h"
+#include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 

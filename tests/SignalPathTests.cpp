@@ -31,7 +31,9 @@ TEST (SignalPath, AutomationGlidesWithoutClicks)
     juce::Random random (11);
     const char* jumping[] { "size", "preDelayMs", "width", "dryWet", "enabled", "solo", "damping" };
 
-    const auto out = automated.run (in, block, [&] (int start) {
+    const auto out = automated.run (in, block,
+                                    [&] (int start)
+                                    {
         const auto blockIndex = start / block;
 
         // Decay is swept the way a host's automation curve moves it, a little every block;

@@ -23,8 +23,9 @@ TEST (Threading, AutomationAndStateWhileTheAudioThreadRuns)
     std::atomic<bool> finite { true };
     std::atomic<int> blocks { 0 }, states { 0 };
 
-    std::thread audio ([&]
-    {
+    std::thread audio (
+        [&]
+        {
         const auto noise = testsignals::noise (256);
         juce::AudioBuffer<float> buffer (2, 256);
         juce::MidiBuffer midi;
@@ -42,16 +43,18 @@ TEST (Threading, AutomationAndStateWhileTheAudioThreadRuns)
         }
     });
 
-    std::thread automation ([&]
-    {
+    std::thread automation (
+        [&]
+        {
         juce::Random random (1);
         const auto& params = f.processor.getParameters();
         while (! stop)
             params[random.nextInt (params.size())]->setValueNotifyingHost (random.nextFloat());
     });
 
-    std::thread state ([&]
-    {
+    std::thread state (
+        [&]
+        {
         while (! stop)
         {
             juce::MemoryBlock data;
@@ -82,8 +85,9 @@ TEST (Threading, AnalyserHandOffWithAReaderTakingBlocks)
     std::atomic<bool> stop { false };
     std::atomic<int> taken { 0 }, torn { 0 };
 
-    std::thread audio ([&]
-    {
+    std::thread audio (
+        [&]
+        {
         const std::vector<float> dc (512, 0.25f);
         juce::AudioBuffer<float> buffer (2, 512);
         juce::MidiBuffer midi;
@@ -95,8 +99,9 @@ TEST (Threading, AnalyserHandOffWithAReaderTakingBlocks)
         }
     });
 
-    std::thread reader ([&]
-    {
+    std::thread reader (
+        [&]
+        {
         std::array<float, ReverbPluginAudioProcessor::analyserBlockSize> block {};
         while (! stop)
         {

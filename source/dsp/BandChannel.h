@@ -11,108 +11,107 @@
 
 namespace vlm
 {
-/** A band's settings in the parameters' own units, as the processor reads them once per block
-    (the defaults are the parameters' defaults). Raw values: the band decides what they mean, so a
-    NaN from a host reaches the same guards it always did. */
-struct BandSettings
-{
-    float enabled = 1.0f;        // the reverb is on above 0.5
-    float reverbType = 0.0f;     // ReverbType index, rounded by the slot
-    float preDelayMs = 20.0f;
-    float size = 0.5f;
-    float decayMs = 50.0f;
-    float damping = 0.5f;
-    float width = 0.5f;
-    float dryWet = 0.35f;
-
-    /** Every value the same; a NaN never equals itself, so it keeps an idle band awake. */
-    bool operator== (const BandSettings& other) const noexcept
+    /** A band's settings in the parameters' own units, as the processor reads them once per block
+        (the defaults are the parameters' defaults). Raw values: the band decides what they mean, so a
+        NaN from a host reaches the same guards it always did. */
+    struct BandSettings
     {
-        return enabled == other.enabled && reverbType == other.reverbType && preDelayMs == other.preDelayMs
-            && size == other.size && decayMs == other.decayMs && damping == other.damping && width == other.width
-            && dryWet == other.dryWet;
+        float enabled = 1.0f;      // the reverb is on above 0.5
+        float reverbType = 0.0f;   // ReverbType index, rounded by the slot
+        float preDelayMs = 20.0f;
+        float size = 0.5f;
+        float decayMs = 50.0f;
+        float damping = 0.5f;
+        float width = 0.5f;
+        float dryWet = 0.35f;
+
+        /** Every value the same; a NaN never equals itself, so it keeps an idle band awake. */
+        bool operator== (const BandSettings& other) const noexcept
+        {
+            return enabled == other.enabled && reverbType == other.reverbType && preDelayMs == other.preDelayMs && size == other.size
+                   && decayMs == other.decayMs && damping == other.damping && width == other.width && dryWet == other.dryWet;
+        }
+
+        bool operator!= (const BandSettings& other) const noexcept { return ! (*this == other); }
+    };
+
+    /** The solo rule: while any band is soloed only the soloed bands are heard; with none soloed,
+        all are. */
+    template <size_t NumBands>
+    std::array<bool, NumBands> audibleBands (const std::array<bool, NumBands>& soloed) noexcept
+    {
+        for (auto s : soloed)
+            if (s)
+                return soloed;
+
+        std::array<bool, NumBands> all;
+        all.fill (true);
+        return all;
     }
 
-    bool operator!= (const BandSettings& other) const noexcept { return ! (*this == other); }
-};
+    /** One crossover band of a stereo (or mono) signal, processed in place: pre-delay, the band's
+        reverb, stereo width of the reverb, the reverb added to the untouched band at the Dry/Wet
+        level, the reverb on/off fade and the solo gain. It sees plain settings only; the processor
+        reads them from the parameters. */
+    class BandChannel
+    {
+    public:
+        /** The smoothers start at `settings` (no fade in from the defaults). */
+        void prepare (const juce::dsp::ProcessSpec& spec, const BandSettings& settings = {});
+        void reset();
 
-/** The solo rule: while any band is soloed only the soloed bands are heard; with none soloed,
-    all are. */
-template <size_t NumBands>
-std::array<bool, NumBands> audibleBands (const std::array<bool, NumBands>& soloed) noexcept
-{
-    for (auto s : soloed)
-        if (s)
-            return soloed;
+        /** `audible` is false while another band is soloed and this one is not. */
+        void process (juce::dsp::AudioBlock<float>& block, const BandSettings& settings, double sampleRate, bool audible);
 
-    std::array<bool, NumBands> all;
-    all.fill (true);
-    return all;
-}
+        const ReverbEngineSlot& getSlot() const noexcept { return slot; }
 
-/** One crossover band of a stereo (or mono) signal, processed in place: pre-delay, the band's
-    reverb, stereo width of the reverb, the reverb added to the untouched band at the Dry/Wet
-    level, the reverb on/off fade and the solo gain. It sees plain settings only; the processor
-    reads them from the parameters. */
-class BandChannel
-{
-public:
-    /** The smoothers start at `settings` (no fade in from the defaults). */
-    void prepare (const juce::dsp::ProcessSpec& spec, const BandSettings& settings = {});
-    void reset();
+        //==============================================================================
+        // Idle: after a second of silent input with the reverb's output below -150 dBFS and nothing
+        // moving, the band outputs silence and only keeps its engine's time running, until its
+        // input or any of its settings changes.
 
-    /** `audible` is false while another band is soloed and this one is not. */
-    void process (juce::dsp::AudioBlock<float>& block, const BandSettings& settings, double sampleRate, bool audible);
+        /** Peak below which a band's input or its reverb's output counts as silence (-150 dBFS). */
+        static constexpr float silence = 3.1622776e-8f;
 
-    const ReverbEngineSlot& getSlot() const noexcept { return slot; }
+        bool isIdle() const noexcept { return idle; }
 
-    //==============================================================================
-    // Idle: after a second of silent input with the reverb's output below -150 dBFS and nothing
-    // moving, the band outputs silence and only keeps its engine's time running, until its
-    // input or any of its settings changes.
+        /** An idle band stays idle through the next block if its settings and solo state are the
+            same; its input must be silent too, which the caller knows. */
+        bool canStayIdle (const BandSettings& settings, bool audible) const noexcept;
 
-    /** Peak below which a band's input or its reverb's output counts as silence (-150 dBFS). */
-    static constexpr float silence = 3.1622776e-8f;
+        /** A block of an idle band whose input is silent; the caller writes the silence. */
+        void skipIdle (int numSamples) noexcept { slot.skipSilence (numSamples); }
 
-    bool isIdle() const noexcept { return idle; }
+        /** On by default; off, every block is processed in full (to compare the two). */
+        void setIdleSkipping (bool shouldSkip) noexcept;
 
-    /** An idle band stays idle through the next block if its settings and solo state are the
-        same; its input must be silent too, which the caller knows. */
-    bool canStayIdle (const BandSettings& settings, bool audible) const noexcept;
+    private:
+        using Smoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
 
-    /** A block of an idle band whose input is silent; the caller writes the silence. */
-    void skipIdle (int numSamples) noexcept { slot.skipSilence (numSamples); }
+        /** Something glides or switches, or the engine has no way to skip silence. */
+        bool mustKeepProcessing() const noexcept;
+        void updateIdle (const BandSettings& settings, float inputPeak, float reverbPeak, int numSamples) noexcept;
 
-    /** On by default; off, every block is processed in full (to compare the two). */
-    void setIdleSkipping (bool shouldSkip) noexcept;
+        // The steps of a block, in order.
+        void applyPreDelay (juce::dsp::AudioBlock<float>& block, float preDelayMs, double sampleRate) noexcept;
+        void applyWidth (juce::dsp::AudioBlock<float>& block, float width) noexcept;
+        void mixWithDry (juce::dsp::AudioBlock<float>& block, float dryWet) noexcept;
+        void applyReverbSwitch (juce::dsp::AudioBlock<float>& block, bool on, bool fading) noexcept;
+        void applySolo (juce::dsp::AudioBlock<float>& block) noexcept;
 
-private:
-    using Smoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+        PreDelayLine preDelayLine;
+        Smoother preDelaySmoother;
+        ReverbEngineSlot slot;
+        Smoother mixSmoother { 0.35f };
+        Smoother enableSmoother { 1.0f };
+        Smoother audibleSmoother { 1.0f };
+        Smoother widthSmoother { 1.0f };
+        std::vector<float> gainValues;
+        std::vector<float> delayValues;
+        juce::AudioBuffer<float> dryBuffer;
 
-    /** Something glides or switches, or the engine has no way to skip silence. */
-    bool mustKeepProcessing() const noexcept;
-    void updateIdle (const BandSettings& settings, float inputPeak, float reverbPeak, int numSamples) noexcept;
-
-    // The steps of a block, in order.
-    void applyPreDelay (juce::dsp::AudioBlock<float>& block, float preDelayMs, double sampleRate) noexcept;
-    void applyWidth (juce::dsp::AudioBlock<float>& block, float width) noexcept;
-    void mixWithDry (juce::dsp::AudioBlock<float>& block, float dryWet) noexcept;
-    void applyReverbSwitch (juce::dsp::AudioBlock<float>& block, bool on, bool fading) noexcept;
-    void applySolo (juce::dsp::AudioBlock<float>& block) noexcept;
-
-    PreDelayLine preDelayLine;
-    Smoother preDelaySmoother;
-    ReverbEngineSlot slot;
-    Smoother mixSmoother { 0.35f };
-    Smoother enableSmoother { 1.0f };
-    Smoother audibleSmoother { 1.0f };
-    Smoother widthSmoother { 1.0f };
-    std::vector<float> gainValues;
-    std::vector<float> delayValues;
-    juce::AudioBuffer<float> dryBuffer;
-
-    BandSettings lastSettings {};   // all NaN after prepare: the first block counts as a change
-    bool idle = false, idleSkipping = true;
-    int quietSamples = 0, idleAfterSamples = 0;
-};
+        BandSettings lastSettings {};   // all NaN after prepare: the first block counts as a change
+        bool idle = false, idleSkipping = true;
+        int quietSamples = 0, idleAfterSamples = 0;
+    };
 }

@@ -8,46 +8,46 @@
 
 namespace vlm
 {
-namespace ParamIDs
-{
-    inline constexpr const char* crossoverFreq1     = "crossoverFreq1";
-    inline constexpr const char* crossoverFreq2     = "crossoverFreq2";
-    inline constexpr const char* crossoverFreq3     = "crossoverFreq3";
-    inline constexpr const char* masterInputGainDb  = "masterInputGainDb";
-    inline constexpr const char* masterOutputGainDb = "masterOutputGainDb";
+    namespace ParamIDs
+    {
+        inline constexpr const char* crossoverFreq1 = "crossoverFreq1";
+        inline constexpr const char* crossoverFreq2 = "crossoverFreq2";
+        inline constexpr const char* crossoverFreq3 = "crossoverFreq3";
+        inline constexpr const char* masterInputGainDb = "masterInputGainDb";
+        inline constexpr const char* masterOutputGainDb = "masterOutputGainDb";
 
-    inline constexpr const char* enabled    = "enabled";
-    inline constexpr const char* solo       = "solo";
-    inline constexpr const char* reverbType = "reverbType";
-    inline constexpr const char* preDelayMs = "preDelayMs";
-    inline constexpr const char* size       = "size";
-    inline constexpr const char* decay      = "decay";
-    inline constexpr const char* damping    = "damping";
-    inline constexpr const char* width      = "width";
-    inline constexpr const char* dryWet     = "dryWet";
+        inline constexpr const char* enabled = "enabled";
+        inline constexpr const char* solo = "solo";
+        inline constexpr const char* reverbType = "reverbType";
+        inline constexpr const char* preDelayMs = "preDelayMs";
+        inline constexpr const char* size = "size";
+        inline constexpr const char* decay = "decay";
+        inline constexpr const char* damping = "damping";
+        inline constexpr const char* width = "width";
+        inline constexpr const char* dryWet = "dryWet";
 
-    /** "band" + index + "." + suffix, e.g. band(2, "decay") == "band2.decay". */
-    juce::String band (int band, const juce::String& suffix);
-}
+        /** "band" + index + "." + suffix, e.g. band(2, "decay") == "band2.decay". */
+        juce::String band (int band, const juce::String& suffix);
+    }
 
-/** The 41 parameters in their fixed order, with IDs, ranges, defaults and value texts. */
-juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+    /** The 41 parameters in their fixed order, with IDs, ranges, defaults and value texts. */
+    juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
-namespace BandDefs
-{
-    /** One set of band parameters per crossover band. */
-    inline constexpr int count = CrossoverNetwork::numBands;
-    inline const std::array<juce::String, count> names { "Low", "Low-Mid", "High-Mid", "High" };
-}
+    namespace BandDefs
+    {
+        /** One set of band parameters per crossover band. */
+        inline constexpr int count = CrossoverNetwork::numBands;
+        inline const std::array<juce::String, count> names { "Low", "Low-Mid", "High-Mid", "High" };
+    }
 
-/** The host-facing value texts. nearest() rounds half to even, as the framework's roundToInt does. */
-namespace ValueText
-{
-    juce::String frequency (float hz);
-    juce::String decibels (float db);
-    juce::String milliseconds (float ms);
-    juce::String percent (float fraction);
-    juce::String time (float ms);
-    juce::String widthPercent (float width);
-}
+    /** The host-facing value texts. nearest() rounds half to even, as the framework's roundToInt does. */
+    namespace ValueText
+    {
+        juce::String frequency (float hz);
+        juce::String decibels (float db);
+        juce::String milliseconds (float ms);
+        juce::String percent (float fraction);
+        juce::String time (float ms);
+        juce::String widthPercent (float width);
+    }
 }

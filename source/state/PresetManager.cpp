@@ -9,133 +9,136 @@
 
 namespace vlm
 {
-namespace
-{
-    const juce::StringArray factoryCategoryOrder { "Vocals", "Drums & Percussion", "Strings", "Keys & Piano", "Guitars",
-                                                   "Bass", "Synth & Creative", "Ambient & Cinematic", "Mix Bus" };
-
-    int rank (const juce::String& category)
+    namespace
     {
-        const auto index = factoryCategoryOrder.indexOf (category);
-        return index >= 0 ? index : factoryCategoryOrder.size();
-    }
-}
+        const juce::StringArray factoryCategoryOrder {
+            "Vocals",           "Drums & Percussion",  "Strings", "Keys & Piano", "Guitars", "Bass",
+            "Synth & Creative", "Ambient & Cinematic", "Mix Bus"
+        };
 
-PresetManager::PresetManager (juce::AudioProcessorValueTreeState& tree) : parameters (tree) {}
-
-juce::File PresetManager::getPresetsDirectory() const
-{
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-        .getChildFile ("Application Support")
-        .getChildFile ("Orvanta Audio")
-        .getChildFile ("Velmora")
-        .getChildFile ("Presets");
-}
-
-bool PresetManager::splitFactoryFileName (const juce::String& fileName, juce::String& category, juce::String& name)
-{
-    if (! fileName.endsWithIgnoreCase (".xml") || ! fileName.containsChar ('#'))
-        return false;
-
-    category = fileName.upToFirstOccurrenceOf ("#", false, false);
-    name = fileName.fromFirstOccurrenceOf ("#", false, false).dropLastCharacters (4);
-    return true;
-}
-
-void PresetManager::rescanAll()
-{
-    entries.clear();
-
-    Entry init;
-    init.name = "Init";
-    init.isInit = true;
-    entries.push_back (init);
-
-    std::vector<Entry> presets;
-
-    for (int i = 0; i < PresetData::namedResourceListSize; ++i)
-    {
-        const auto* resourceName = PresetData::namedResourceList[i];
-        const auto* fileName = PresetData::getNamedResourceOriginalFilename (resourceName);
-
-        Entry entry;
-        if (fileName == nullptr || ! splitFactoryFileName (juce::String::fromUTF8 (fileName), entry.category, entry.name))
-            continue;
-
-        int size = 0;
-        const auto* data = PresetData::getNamedResource (resourceName, size);
-        entry.isFactory = true;
-        entry.xmlText = data != nullptr ? juce::String::fromUTF8 (data, size) : juce::String();
-        presets.push_back (entry);
-    }
-
-    for (const auto& file : getPresetsDirectory().findChildFiles (juce::File::findFiles, false, "*.xml",
-                                                                   juce::File::FollowSymlinks::no))
-    {
-        Entry entry;
-        entry.category = "User";
-        entry.name = file.getFileNameWithoutExtension();
-        entry.file = file;
-        presets.push_back (entry);
-    }
-
-    std::stable_sort (presets.begin(), presets.end(), [] (const Entry& a, const Entry& b)
-    {
-        const auto rankA = rank (a.category), rankB = rank (b.category);
-        if (rankA != rankB)
-            return rankA < rankB;
-
-        return a.name.compareIgnoreCase (b.name) < 0;
-    });
-
-    entries.insert (entries.end(), presets.begin(), presets.end());
-    findCurrentIndex();
-}
-
-void PresetManager::findCurrentIndex()
-{
-    const auto match = std::find_if (entries.begin(), entries.end(), [this] (const Entry& e)
-                                     { return e.name == currentName && e.category == currentCategory; });
-
-    currentIndex = match != entries.end() ? (int) std::distance (entries.begin(), match) : -1;
-}
-
-void PresetManager::loadPresetAtIndex (int index)
-{
-    if (! juce::isPositiveAndBelow (index, (int) entries.size()))
-        return;
-
-    const auto& entry = entries[(size_t) index];
-
-    if (entry.isInit)
-    {
-        for (auto* parameter : parameters.processor.getParameters())
-            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-                ranged->setValueNotifyingHost (ranged->getDefaultValue());
-    }
-    else
-    {
-        std::unique_ptr<juce::XmlElement> document;
-
-        if (entry.isFactory)
+        int rank (const juce::String& category)
         {
-            document = juce::XmlDocument::parse (entry.xmlText);
+            const auto index = factoryCategoryOrder.indexOf (category);
+            return index >= 0 ? index : factoryCategoryOrder.size();
+        }
+    }
+
+    PresetManager::PresetManager (juce::AudioProcessorValueTreeState& tree) : parameters (tree) {}
+
+    juce::File PresetManager::getPresetsDirectory() const
+    {
+        return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+            .getChildFile ("Application Support")
+            .getChildFile ("Orvanta Audio")
+            .getChildFile ("Velmora")
+            .getChildFile ("Presets");
+    }
+
+    bool PresetManager::splitFactoryFileName (const juce::String& fileName, juce::String& category, juce::String& name)
+    {
+        if (! fileName.endsWithIgnoreCase (".xml") || ! fileName.containsChar ('#'))
+            return false;
+
+        category = fileName.upToFirstOccurrenceOf ("#", false, false);
+        name = fileName.fromFirstOccurrenceOf ("#", false, false).dropLastCharacters (4);
+        return true;
+    }
+
+    void PresetManager::rescanAll()
+    {
+        entries.clear();
+
+        Entry init;
+        init.name = "Init";
+        init.isInit = true;
+        entries.push_back (init);
+
+        std::vector<Entry> presets;
+
+        for (int i = 0; i < PresetData::namedResourceListSize; ++i)
+        {
+            const auto* resourceName = PresetData::namedResourceList[i];
+            const auto* fileName = PresetData::getNamedResourceOriginalFilename (resourceName);
+
+            Entry entry;
+            if (fileName == nullptr || ! splitFactoryFileName (juce::String::fromUTF8 (fileName), entry.category, entry.name))
+                continue;
+
+            int size = 0;
+            const auto* data = PresetData::getNamedResource (resourceName, size);
+            entry.isFactory = true;
+            entry.xmlText = data != nullptr ? juce::String::fromUTF8 (data, size) : juce::String();
+            presets.push_back (entry);
+        }
+
+        for (const auto& file :
+             getPresetsDirectory().findChildFiles (juce::File::findFiles, false, "*.xml", juce::File::FollowSymlinks::no))
+        {
+            Entry entry;
+            entry.category = "User";
+            entry.name = file.getFileNameWithoutExtension();
+            entry.file = file;
+            presets.push_back (entry);
+        }
+
+        std::stable_sort (presets.begin(), presets.end(),
+                          [] (const Entry& a, const Entry& b)
+                          {
+            const auto rankA = rank (a.category), rankB = rank (b.category);
+            if (rankA != rankB)
+                return rankA < rankB;
+
+            return a.name.compareIgnoreCase (b.name) < 0;
+        });
+
+        entries.insert (entries.end(), presets.begin(), presets.end());
+        findCurrentIndex();
+    }
+
+    void PresetManager::findCurrentIndex()
+    {
+        const auto match = std::find_if (entries.begin(), entries.end(),
+                                         [this] (const Entry& e) { return e.name == currentName && e.category == currentCategory; });
+
+        currentIndex = match != entries.end() ? (int) std::distance (entries.begin(), match) : -1;
+    }
+
+    void PresetManager::loadPresetAtIndex (int index)
+    {
+        if (! juce::isPositiveAndBelow (index, (int) entries.size()))
+            return;
+
+        const auto& entry = entries[(size_t) index];
+
+        if (entry.isInit)
+        {
+            for (auto* parameter : parameters.processor.getParameters())
+                if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+                    ranged->setValueNotifyingHost (ranged->getDefaultValue());
         }
         else
         {
-            juce::MemoryBlock bytes;
-            if (entry.file.loadFileAsData (bytes))
-                document = parseUntrustedXml (bytes.getData(), bytes.getSize());
+            std::unique_ptr<juce::XmlElement> document;
+
+            if (entry.isFactory)
+            {
+                document = juce::XmlDocument::parse (entry.xmlText);
+            }
+            else
+            {
+                juce::MemoryBlock bytes;
+                if (entry.file.loadFileAsData (bytes))
+                    document = parseUntrustedXml (bytes.getData(), bytes.getSize());
+            }
+
+            // A foreign or damaged document is refused: handing it to the tree would reset every
+            // parameter to its default.
+            if (document == nullptr || ! ParameterState::restore (parameters, *document))
+                return;
         }
 
-        // A foreign or damaged document is refused: handing it to the tree would reset every
-        // parameter to its default.
-        if (document == nullptr || ! ParameterState::restore (parameters, *document))
-            return;
+        currentName = entry.name;
+        currentCategory = entry.category;
+        currentIndex = index;
     }
-
-    currentName = entry.name;
-    currentCategory = entry.category;
-    currentIndex = index;
-}
 }

@@ -6,47 +6,47 @@
 
 namespace vlm
 {
-/** The ordered list of presets (Init, the factory bank, the user's files), the current preset,
-    and loading an entry into the parameters. Message thread only. */
-class PresetManager
-{
-public:
-    struct Entry
+    /** The ordered list of presets (Init, the factory bank, the user's files), the current preset,
+        and loading an entry into the parameters. Message thread only. */
+    class PresetManager
     {
-        juce::String category;   // factory category, "User", or empty for Init
-        juce::String name;
-        bool isFactory = false;
-        bool isInit = false;
-        juce::String xmlText;    // a factory preset's embedded text
-        juce::File file;         // a user preset's file
+    public:
+        struct Entry
+        {
+            juce::String category;   // factory category, "User", or empty for Init
+            juce::String name;
+            bool isFactory = false;
+            bool isInit = false;
+            juce::String xmlText;   // a factory preset's embedded text
+            juce::File file;        // a user preset's file
+        };
+
+        explicit PresetManager (juce::AudioProcessorValueTreeState& tree);
+
+        /** The user preset folder: the application-data folder + Application Support/Orvanta Audio/
+            Velmora/Presets. Not created here. */
+        juce::File getPresetsDirectory() const;
+
+        /** Rebuilds the list and finds the current preset in it again. */
+        void rescanAll();
+
+        /** currentIndex becomes the first entry with exactly the current name and category, or -1. */
+        void findCurrentIndex();
+
+        /** Loads an entry into the parameters and makes it current. An index out of range, a file
+            that cannot be read or a document that is not a preset changes nothing. */
+        void loadPresetAtIndex (int index);
+
+        /** Category and display name of a factory source file name "Category#Name.xml"; false for a
+            name that is not a preset's. */
+        static bool splitFactoryFileName (const juce::String& fileName, juce::String& category, juce::String& name);
+
+        std::vector<Entry> entries;
+        juce::String currentName { "Init" };
+        juce::String currentCategory;
+        int currentIndex = -1;
+
+    private:
+        juce::AudioProcessorValueTreeState& parameters;
     };
-
-    explicit PresetManager (juce::AudioProcessorValueTreeState& tree);
-
-    /** The user preset folder: the application-data folder + Application Support/Orvanta Audio/
-        Velmora/Presets. Not created here. */
-    juce::File getPresetsDirectory() const;
-
-    /** Rebuilds the list and finds the current preset in it again. */
-    void rescanAll();
-
-    /** currentIndex becomes the first entry with exactly the current name and category, or -1. */
-    void findCurrentIndex();
-
-    /** Loads an entry into the parameters and makes it current. An index out of range, a file
-        that cannot be read or a document that is not a preset changes nothing. */
-    void loadPresetAtIndex (int index);
-
-    /** Category and display name of a factory source file name "Category#Name.xml"; false for a
-        name that is not a preset's. */
-    static bool splitFactoryFileName (const juce::String& fileName, juce::String& category, juce::String& name);
-
-    std::vector<Entry> entries;
-    juce::String currentName { "Init" };
-    juce::String currentCategory;
-    int currentIndex = -1;
-
-private:
-    juce::AudioProcessorValueTreeState& parameters;
-};
 }

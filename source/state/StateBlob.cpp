@@ -3,40 +3,40 @@
 
 namespace vlm
 {
-namespace
-{
-    constexpr juce::uint32 magic = 0x21324356;   // 'V' 'C' '2' '!' read little-endian
-}
-
-juce::MemoryBlock StateBlob::wrap (const juce::XmlElement& xml)
-{
-    juce::MemoryBlock block;
-
+    namespace
     {
-        juce::MemoryOutputStream out (block, false);
-        out.writeInt ((int) magic);
-        out.writeInt (0);
-        xml.writeTo (out, juce::XmlElement::TextFormat().singleLine());
-        out.writeByte (0);
+        constexpr juce::uint32 magic = 0x21324356;   // 'V' 'C' '2' '!' read little-endian
     }
 
-    const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) block.getSize() - 9);
-    block.copyFrom (&length, 4, sizeof length);
-    return block;
-}
+    juce::MemoryBlock StateBlob::wrap (const juce::XmlElement& xml)
+    {
+        juce::MemoryBlock block;
 
-std::unique_ptr<juce::XmlElement> StateBlob::unwrap (const void* data, int sizeInBytes)
-{
-    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magic)
-        return {};
+        {
+            juce::MemoryOutputStream out (block, false);
+            out.writeInt ((int) magic);
+            out.writeInt (0);
+            xml.writeTo (out, juce::XmlElement::TextFormat().singleLine());
+            out.writeByte (0);
+        }
 
-    const auto storedLength = (juce::uint64) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+        const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) block.getSize() - 9);
+        block.copyFrom (&length, 4, sizeof length);
+        return block;
+    }
 
-    if (storedLength == 0)
-        return {};
+    std::unique_ptr<juce::XmlElement> StateBlob::unwrap (const void* data, int sizeInBytes)
+    {
+        if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magic)
+            return {};
 
-    const auto available = (juce::uint64) (sizeInBytes - 8);
-    const auto length = (size_t) juce::jmin (storedLength, available);
-    return parseUntrustedXml (static_cast<const char*> (data) + 8, length);
-}
+        const auto storedLength = (juce::uint64) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+
+        if (storedLength == 0)
+            return {};
+
+        const auto available = (juce::uint64) (sizeInBytes - 8);
+        const auto length = (size_t) juce::jmin (storedLength, available);
+        return parseUntrustedXml (static_cast<const char*> (data) + 8, length);
+    }
 }

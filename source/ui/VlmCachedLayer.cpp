@@ -2,10 +2,9 @@
 
 namespace vlm::ui
 {
-    CachedLayer::CachedLayer (juce::Rectangle<float> a, juce::Image::PixelFormat f, Painter p)
-        : area (a), format (f), painter (std::move (p))
-    {
-    }
+    CachedLayer::CachedLayer (juce::Rectangle<float> a, juce::Image::PixelFormat f, Painter p) :
+        area (a), format (f), painter (std::move (p))
+    {}
 
     juce::Rectangle<int> CachedLayer::pixelSize (float scale) const
     {
@@ -33,9 +32,9 @@ namespace vlm::ui
         // Pixel for pixel on screen: nothing is left to interpolate, so this is a straight copy.
         const juce::Graphics::ScopedSaveState saved (g);
         g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-        g.drawImageTransformed (image, juce::AffineTransform::scale (area.getWidth() / (float) size.getWidth(),
-                                                                     area.getHeight() / (float) size.getHeight())
-                                           .translated (area.getPosition()));
+        g.drawImageTransformed (
+            image, juce::AffineTransform::scale (area.getWidth() / (float) size.getWidth(), area.getHeight() / (float) size.getHeight())
+                       .translated (area.getPosition()));
     }
 
     void drawOnPixelGrid (juce::Graphics& g, juce::Rectangle<float> area, const std::function<void (juce::Graphics&)>& paint)
@@ -64,7 +63,8 @@ namespace vlm::ui
         const juce::Graphics::ScopedSaveState saved (g);
         g.setOpacity (1.0f);
         g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-        g.drawImageTransformed (part, juce::AffineTransform::scale (snapped.getWidth() / (float) width, snapped.getHeight() / (float) height)
-                                          .translated (left, top));
+        g.drawImageTransformed (
+            part,
+            juce::AffineTransform::scale (snapped.getWidth() / (float) width, snapped.getHeight() / (float) height).translated (left, top));
     }
 }

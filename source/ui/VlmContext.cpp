@@ -1,9 +1,9 @@
 #include "ui/VlmContext.h"
 #include "ui/VlmLayout.h"
 
+#include "PluginProcessor.h"
 #include "dsp/BandChannel.h"
 #include "state/Parameters.h"
-#include "PluginProcessor.h"
 
 #include <cmath>
 
@@ -11,20 +11,24 @@ namespace vlm::ui
 {
     namespace
     {
-        float axisLeft()  { return layout::r_display.getX(); }
-        float axisWidth() { return layout::r_display.getWidth(); }
+        float axisLeft()
+        {
+            return layout::r_display.getX();
+        }
+        float axisWidth()
+        {
+            return layout::r_display.getWidth();
+        }
         constexpr float lnThreeDecades = 6.9077554f;
 
         const char* crossoverID (int index)
         {
-            return index == 0 ? ParamIDs::crossoverFreq1
-                 : index == 1 ? ParamIDs::crossoverFreq2
-                              : ParamIDs::crossoverFreq3;
+            return index == 0 ? ParamIDs::crossoverFreq1 : index == 1 ? ParamIDs::crossoverFreq2 : ParamIDs::crossoverFreq3;
         }
 
-        constexpr std::array<const char*, 9> bandSuffixes { ParamIDs::enabled, ParamIDs::solo, ParamIDs::reverbType,
-                                                            ParamIDs::preDelayMs, ParamIDs::size, ParamIDs::decay,
-                                                            ParamIDs::damping, ParamIDs::width, ParamIDs::dryWet };
+        constexpr std::array<const char*, 9> bandSuffixes { ParamIDs::enabled,    ParamIDs::solo,  ParamIDs::reverbType,
+                                                            ParamIDs::preDelayMs, ParamIDs::size,  ParamIDs::decay,
+                                                            ParamIDs::damping,    ParamIDs::width, ParamIDs::dryWet };
 
         float realValue (const juce::RangedAudioParameter* p)
         {
@@ -95,8 +99,14 @@ namespace vlm::ui
         return juce::jlimit (0, ReverbTypeInfo::count - 1, juce::roundToInt (bandValue (band, ParamIDs::reverbType)));
     }
 
-    bool Context::bandEnabled (int band) const { return bandValue (band, ParamIDs::enabled) > 0.5f; }
-    bool Context::bandSolo (int band) const    { return bandValue (band, ParamIDs::solo) > 0.5f; }
+    bool Context::bandEnabled (int band) const
+    {
+        return bandValue (band, ParamIDs::enabled) > 0.5f;
+    }
+    bool Context::bandSolo (int band) const
+    {
+        return bandValue (band, ParamIDs::solo) > 0.5f;
+    }
 
     bool Context::audible (int band) const
     {
@@ -143,14 +153,20 @@ namespace vlm::ui
     {
         switch (kind)
         {
-            case ParamKind::PreDelay:  return ValueText::milliseconds (value);
-            case ParamKind::Decay:     return ValueText::time (value);
-            case ParamKind::Width:     return ValueText::widthPercent (value);
-            case ParamKind::Gain:      return ValueText::decibels (value);
-            case ParamKind::Frequency: return ValueText::frequency (value);
+            case ParamKind::PreDelay:
+                return ValueText::milliseconds (value);
+            case ParamKind::Decay:
+                return ValueText::time (value);
+            case ParamKind::Width:
+                return ValueText::widthPercent (value);
+            case ParamKind::Gain:
+                return ValueText::decibels (value);
+            case ParamKind::Frequency:
+                return ValueText::frequency (value);
             case ParamKind::Size:
             case ParamKind::Damping:
-            case ParamKind::Mix:       break;
+            case ParamKind::Mix:
+                break;
         }
 
         return ValueText::percent (value);
@@ -176,14 +192,20 @@ namespace vlm::ui
 
         switch (kind)
         {
-            case ParamKind::PreDelay:  return v;
-            case ParamKind::Decay:     return t.contains ("ms") ? v : t.containsChar ('s') ? v * 1000.0 : v;
-            case ParamKind::Width:     return v / 200.0 + 0.5;
-            case ParamKind::Gain:      return v;
-            case ParamKind::Frequency: return t.containsChar ('k') ? v * 1000.0 : v;
+            case ParamKind::PreDelay:
+                return v;
+            case ParamKind::Decay:
+                return t.contains ("ms") ? v : t.containsChar ('s') ? v * 1000.0 : v;
+            case ParamKind::Width:
+                return v / 200.0 + 0.5;
+            case ParamKind::Gain:
+                return v;
+            case ParamKind::Frequency:
+                return t.containsChar ('k') ? v * 1000.0 : v;
             case ParamKind::Size:
             case ParamKind::Damping:
-            case ParamKind::Mix:       break;
+            case ParamKind::Mix:
+                break;
         }
 
         return v / 100.0;
@@ -195,6 +217,6 @@ namespace vlm::ui
         {
             const auto hz = juce::jlimit (20.0, 20000.0, parseDisplayValue (ParamKind::Frequency, s));
             context.setCrossover (index, (float) hz);
-        };
+            };
     }
 }

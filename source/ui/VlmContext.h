@@ -2,8 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "state/Parameters.h"
 #include "dsp/reverb/ReverbType.h"
+#include "state/Parameters.h"
 
 #include <array>
 #include <functional>
@@ -18,14 +18,14 @@ namespace vlm::ui
     /** What a displayed value stands for; decides its text and how typed text is read back. */
     enum class ParamKind : int
     {
-        PreDelay = 0, // ms
-        Size,         // 0..1
-        Decay,        // ms
-        Damping,      // 0..1
-        Width,        // 0..1, 0.5 = neutral
-        Mix,          // 0..1
-        Gain,         // dB
-        Frequency     // Hz
+        PreDelay = 0,   // ms
+        Size,           // 0..1
+        Decay,          // ms
+        Damping,        // 0..1
+        Width,          // 0..1, 0.5 = neutral
+        Mix,            // 0..1
+        Gain,           // dB
+        Frequency       // Hz
     };
 
     /** One knob of a band bay: its label, the band parameter's ID suffix and its kind. */
@@ -39,11 +39,11 @@ namespace vlm::ui
     /** A band's six knobs in the order the surface creates them (the cell index). */
     inline constexpr std::array<Cell, 6> cells { {
         { "PRE-DELAY", "preDelayMs", ParamKind::PreDelay },
-        { "SIZE",      "size",       ParamKind::Size },
-        { "DECAY",     "decay",      ParamKind::Decay },
-        { "DAMPING",   "damping",    ParamKind::Damping },
-        { "WIDTH",     "width",      ParamKind::Width },
-        { "MIX",       "dryWet",     ParamKind::Mix },
+        { "SIZE", "size", ParamKind::Size },
+        { "DECAY", "decay", ParamKind::Decay },
+        { "DAMPING", "damping", ParamKind::Damping },
+        { "WIDTH", "width", ParamKind::Width },
+        { "MIX", "dryWet", ParamKind::Mix },
     } };
 
     /** The surface's own band names; the host-facing parameter names use BandDefs::names. */
@@ -54,7 +54,7 @@ namespace vlm::ui
 
     inline constexpr int numBands = BandDefs::count;
     inline constexpr int numCrossovers = numBands - 1;
-    inline constexpr int numCells = (int) cells.size(); // knobs per band
+    inline constexpr int numCells = (int) cells.size();   // knobs per band
     inline constexpr int numAlgorithms = ReverbTypeInfo::count;
 
     //==============================================================================

@@ -2,8 +2,8 @@
 #include "ui/VlmFonts.h"
 #include "ui/VlmLayout.h"
 
-#include "state/Parameters.h"
 #include "PluginProcessor.h"
+#include "state/Parameters.h"
 #include "ui/TypefaceFont.h"
 
 #include <cmath>
@@ -32,10 +32,9 @@ namespace vlm::ui
             const auto white = juce::Colours::white;
             const auto black = juce::Colours::black;
 
-            juce::ColourGradient glow (white.withAlpha ((juce::uint8) 0x13), glassArea.getTopLeft(),
-                                       white.withAlpha ((juce::uint8) 0),
-                                       { glassArea.getX() + 0.62f * glassArea.getWidth(), glassArea.getY() + 1.35f * glassArea.getHeight() },
-                                       false);
+            juce::ColourGradient glow (
+                white.withAlpha ((juce::uint8) 0x13), glassArea.getTopLeft(), white.withAlpha ((juce::uint8) 0),
+                { glassArea.getX() + 0.62f * glassArea.getWidth(), glassArea.getY() + 1.35f * glassArea.getHeight() }, false);
             glow.addColour (0.45, white.withAlpha ((juce::uint8) 0x05));
             g.setGradientFill (glow);
             g.fillRoundedRectangle (glassArea, 8.0f);
@@ -109,7 +108,7 @@ namespace vlm::ui
             auto peak = 0.0f;
 
             for (int k = lo; k <= hi; ++k)
-                if (work[(size_t) k] > peak) // skips NaN
+                if (work[(size_t) k] > peak)   // skips NaN
                     peak = work[(size_t) k];
 
             const auto level = peak > 0.0f ? 20.0f * std::log10 (peak / 512.0f) : -100.0f;
@@ -128,11 +127,10 @@ namespace vlm::ui
     }
 
     //==============================================================================
-    Display::Display (Context& c)
-        : context (c), sheen (layout::r_display, juce::Image::ARGB, paintSheen)
+    Display::Display (Context& c) : context (c), sheen (layout::r_display, juce::Image::ARGB, paintSheen)
     {
         hintText = "SPECTRUM  -  drag a boundary to move the crossover";
-        setOpaque (false); // the glass is part of the plate image
+        setOpaque (false);   // the glass is part of the plate image
         setInterceptsMouseClicks (true, false);
         shown = readShown();
     }
@@ -213,8 +211,8 @@ namespace vlm::ui
         for (int k = numCrossovers - 1; k >= 0; --k)
         {
             const auto x = xForFrequency (context.crossover (k));
-            const juce::Rectangle<float> tab { x - handle.getWidth() / 2.0f - 2.0f, handle.getY() - 2.0f,
-                                               handle.getWidth() + 4.0f, handle.getHeight() + 4.0f };
+            const juce::Rectangle<float> tab { x - handle.getWidth() / 2.0f - 2.0f, handle.getY() - 2.0f, handle.getWidth() + 4.0f,
+                                               handle.getHeight() + 4.0f };
 
             if (tab.contains (p))
                 return k;
@@ -240,8 +238,8 @@ namespace vlm::ui
         for (int b = 0; b < numBands; ++b)
             lit[(size_t) b] = context.audible (b);
 
-        const auto colourOf = [&] (int band) { return lit[(size_t) band] ? layout::bandLit[(size_t) band]
-                                                                          : layout::bandDim[(size_t) band]; };
+        const auto colourOf = [&] (int band)
+        { return lit[(size_t) band] ? layout::bandLit[(size_t) band] : layout::bandDim[(size_t) band]; };
         const auto floor = layout::r_spectrum.getBottom();
 
         for (int i = 0; i < spectrumColumns; ++i)
@@ -266,8 +264,8 @@ namespace vlm::ui
         for (int b = 0; b < numBands; ++b)
         {
             const juce::String name (bandNames[(size_t) b]);
-            const juce::Rectangle<float> area { edges[(size_t) b] + 6.0f, 125.0f,
-                                                edges[(size_t) b + 1] - edges[(size_t) b] - 12.0f, 22.0f };
+            const juce::Rectangle<float> area { edges[(size_t) b] + 6.0f, 125.0f, edges[(size_t) b + 1] - edges[(size_t) b] - 12.0f,
+                                                22.0f };
 
             if (textWidth (nameFont, name) > area.getWidth())
                 continue;
@@ -369,8 +367,7 @@ namespace vlm::ui
         if (i < 0 || ! context.requestValue)
             return;
 
-        context.requestValue ("Crossover " + juce::String (i + 1),
-                              formatValue (ParamKind::Frequency, context.crossover (i)),
+        context.requestValue ("Crossover " + juce::String (i + 1), formatValue (ParamKind::Frequency, context.crossover (i)),
                               editCrossover (context, i));
     }
 }

@@ -46,7 +46,7 @@ namespace vlm::ui
         static std::pair<int, int> columnBins (int column, double sampleRate);
 
         std::array<float, fftSize> block {};
-        SpectrumBars levels {}; // dB of the last block, per column
+        SpectrumBars levels {};   // dB of the last block, per column
 
     private:
         juce::dsp::FFT fft { fftOrder };

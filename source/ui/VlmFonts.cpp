@@ -18,8 +18,7 @@ namespace vlm::ui
 
     const Fonts::Faces& Fonts::faces()
     {
-        static const Faces shared { loadFace ("SpaceGroteskMedium_ttf"),
-                                    loadFace ("SpaceGroteskBold_ttf"),
+        static const Faces shared { loadFace ("SpaceGroteskMedium_ttf"), loadFace ("SpaceGroteskBold_ttf"),
                                     loadFace ("SpaceGroteskRegular_ttf") };
         return shared;
     }

@@ -38,12 +38,15 @@ namespace vlm::ui
                     case ReverbType::Ambience:
                         return "SIZE" + sep + "spacing of the early reflections " + dash + " " + text + ".";
                     case ReverbType::Reverse:
-                        return "SIZE" + sep + "on " + typeName (type) + " this is the length of the reversed window, 300 to 900 ms "
-                               + dash + " not a room.";
+                        return "SIZE" + sep + "on " + typeName (type) + " this is the length of the reversed window, 300 to 900 ms " + dash
+                               + " not a room.";
                     case ReverbType::Gated:
                         return "SIZE" + sep + "scales the tank behind the gate. What you hear ends with the gate, not with this.";
-                    case ReverbType::Room: case ReverbType::Hall: case ReverbType::Plate:
-                    case ReverbType::Chamber: case ReverbType::Shimmer:
+                    case ReverbType::Room:
+                    case ReverbType::Hall:
+                    case ReverbType::Plate:
+                    case ReverbType::Chamber:
+                    case ReverbType::Shimmer:
                         break;
                 }
                 return "SIZE" + sep + "how big the room is that the reflections bounce around in " + dash + " " + text + ".";
@@ -52,13 +55,18 @@ namespace vlm::ui
                 switch (type)
                 {
                     case ReverbType::Ambience:
-                        return "DECAY" + sep + typeName (type) + " is gone early " + dash + " past half a second there is little left to hear.";
+                        return "DECAY" + sep + typeName (type) + " is gone early " + dash
+                               + " past half a second there is little left to hear.";
                     case ReverbType::Reverse:
                         return "DECAY" + sep + "feedback inside the reversed window. It stacks the swells, it does not stretch them.";
                     case ReverbType::Gated:
                         return "DECAY" + sep + "feeds the tank. On " + typeName (type) + " the gate cuts the tail long before it runs out.";
-                    case ReverbType::Room: case ReverbType::Hall: case ReverbType::Plate:
-                    case ReverbType::Chamber: case ReverbType::Spring: case ReverbType::Shimmer:
+                    case ReverbType::Room:
+                    case ReverbType::Hall:
+                    case ReverbType::Plate:
+                    case ReverbType::Chamber:
+                    case ReverbType::Spring:
+                    case ReverbType::Shimmer:
                         break;
                 }
                 return "DECAY" + sep + text + " until the band is 60 dB down. The tail in the map drags too.";

@@ -33,9 +33,7 @@ namespace vlm::ui
         for (size_t i = 0; i < 4; ++i)
         {
             const auto layer = [i] (const char* prefix, const char* suffix = "")
-            {
-                return loadLayer ((juce::String (prefix) + juce::String ((int) i) + suffix).toRawUTF8());
-            };
+            { return loadLayer ((juce::String (prefix) + juce::String ((int) i) + suffix).toRawUTF8()); };
 
             pointerOn[i] = layer ("pointerB", "On");
             pointerDim[i] = layer ("pointerB", "Dim");
@@ -65,8 +63,9 @@ namespace vlm::ui
 
         const auto place = area.translated (dx, 0.0f);
 
-        drawOnPixelGrid (g, place, [&] (juce::Graphics& part)
-        {
+        drawOnPixelGrid (g, place,
+                         [&] (juce::Graphics& part)
+                         {
             part.drawImageTransformed (image, juce::AffineTransform::scale (place.getWidth() / (float) image.getWidth(),
                                                                             place.getHeight() / (float) image.getHeight())
                                                   .translated (place.getX(), place.getY()));

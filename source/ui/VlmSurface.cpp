@@ -4,8 +4,8 @@
 #include "ui/VlmLayout.h"
 #include "ui/VlmSkin.h"
 
-#include "state/Parameters.h"
 #include "PluginProcessor.h"
+#include "state/Parameters.h"
 
 namespace vlm::ui
 {
@@ -14,37 +14,55 @@ namespace vlm::ui
         using layout::Rect;
 
         // Band-0 rectangles of the six cells, in cell order.
-        const std::array<Rect, 6> knobRects  { layout::r_knob0_pre, layout::r_knob0_size, layout::r_knob0_decay,
-                                               layout::r_knob0_damp, layout::r_knob0_width, layout::r_knob0_mix };
-        const std::array<Rect, 6> valueRects { layout::r_value0_pre, layout::r_value0_size, layout::r_value0_decay,
+        const std::array<Rect, 6> knobRects { layout::r_knob0_pre,  layout::r_knob0_size,  layout::r_knob0_decay,
+                                              layout::r_knob0_damp, layout::r_knob0_width, layout::r_knob0_mix };
+        const std::array<Rect, 6> valueRects { layout::r_value0_pre,  layout::r_value0_size,  layout::r_value0_decay,
                                                layout::r_value0_damp, layout::r_value0_width, layout::r_value0_mix };
-        const std::array<Rect, 6> labelRects { layout::r_label0_pre, layout::r_label0_size, layout::r_label0_decay,
+        const std::array<Rect, 6> labelRects { layout::r_label0_pre,  layout::r_label0_size,  layout::r_label0_decay,
                                                layout::r_label0_damp, layout::r_label0_width, layout::r_label0_mix };
 
         // Image placements per band or per size key; each image is cut to its own place.
-        const std::array<Rect, 4> pointerPlaces        { layout::p_pointerB0On, layout::p_pointerB1On, layout::p_pointerB2On, layout::p_pointerB3On };
-        const std::array<Rect, 4> reverbDownPlaces     { layout::p_reverbDown0, layout::p_reverbDown1, layout::p_reverbDown2, layout::p_reverbDown3 };
-        const std::array<Rect, 4> reverbLatchedPlaces  { layout::p_reverbLatched0, layout::p_reverbLatched1, layout::p_reverbLatched2, layout::p_reverbLatched3 };
-        const std::array<Rect, 4> soloDownPlaces       { layout::p_soloDown0, layout::p_soloDown1, layout::p_soloDown2, layout::p_soloDown3 };
-        const std::array<Rect, 4> soloLatchedPlaces    { layout::p_soloLatched0, layout::p_soloLatched1, layout::p_soloLatched2, layout::p_soloLatched3 };
-        const std::array<Rect, 4> typePrevPlaces       { layout::p_typePrev0, layout::p_typePrev1, layout::p_typePrev2, layout::p_typePrev3 };
-        const std::array<Rect, 4> typeNextPlaces       { layout::p_typeNext0, layout::p_typeNext1, layout::p_typeNext2, layout::p_typeNext3 };
-        const std::array<Rect, 4> ledReverbPlaces      { layout::p_ledReverb0, layout::p_ledReverb1, layout::p_ledReverb2, layout::p_ledReverb3 };
-        const std::array<Rect, 4> sizeDownPlaces       { layout::p_sizeDown0, layout::p_sizeDown1, layout::p_sizeDown2, layout::p_sizeDown3 };
-        const std::array<Rect, 4> sizeLatchedPlaces    { layout::p_sizeLatched0, layout::p_sizeLatched1, layout::p_sizeLatched2, layout::p_sizeLatched3 };
+        const std::array<Rect, 4> pointerPlaces { layout::p_pointerB0On, layout::p_pointerB1On, layout::p_pointerB2On,
+                                                  layout::p_pointerB3On };
+        const std::array<Rect, 4> reverbDownPlaces { layout::p_reverbDown0, layout::p_reverbDown1, layout::p_reverbDown2,
+                                                     layout::p_reverbDown3 };
+        const std::array<Rect, 4> reverbLatchedPlaces { layout::p_reverbLatched0, layout::p_reverbLatched1, layout::p_reverbLatched2,
+                                                        layout::p_reverbLatched3 };
+        const std::array<Rect, 4> soloDownPlaces { layout::p_soloDown0, layout::p_soloDown1, layout::p_soloDown2, layout::p_soloDown3 };
+        const std::array<Rect, 4> soloLatchedPlaces { layout::p_soloLatched0, layout::p_soloLatched1, layout::p_soloLatched2,
+                                                      layout::p_soloLatched3 };
+        const std::array<Rect, 4> typePrevPlaces { layout::p_typePrev0, layout::p_typePrev1, layout::p_typePrev2, layout::p_typePrev3 };
+        const std::array<Rect, 4> typeNextPlaces { layout::p_typeNext0, layout::p_typeNext1, layout::p_typeNext2, layout::p_typeNext3 };
+        const std::array<Rect, 4> ledReverbPlaces { layout::p_ledReverb0, layout::p_ledReverb1, layout::p_ledReverb2,
+                                                    layout::p_ledReverb3 };
+        const std::array<Rect, 4> sizeDownPlaces { layout::p_sizeDown0, layout::p_sizeDown1, layout::p_sizeDown2, layout::p_sizeDown3 };
+        const std::array<Rect, 4> sizeLatchedPlaces { layout::p_sizeLatched0, layout::p_sizeLatched1, layout::p_sizeLatched2,
+                                                      layout::p_sizeLatched3 };
 
-        Rect sizeKeyRect (int k) { return layout::r_size75.translated (layout::sizeKeyPitch * (float) k, 0.0f); }
-        juce::Rectangle<int> enclosing (Rect r) { return r.getSmallestIntegerContainer(); }
+        Rect sizeKeyRect (int k)
+        {
+            return layout::r_size75.translated (layout::sizeKeyPitch * (float) k, 0.0f);
+        }
+        juce::Rectangle<int> enclosing (Rect r)
+        {
+            return r.getSmallestIntegerContainer();
+        }
 
         // Text heights, so that where a text is drawn and where it may leave ink agree.
-        constexpr float keyCaption = 17.77f, programHeight = 20.51f, sizeCaption = 15.04f, labelHeight = 13.67f,
-                        valueHeight = 15.04f, gainLabelHeight = 15.04f, gainValueHeight = 16.41f, versionHeight = 16.41f;
+        constexpr float keyCaption = 17.77f, programHeight = 20.51f, sizeCaption = 15.04f, labelHeight = 13.67f, valueHeight = 15.04f,
+                        gainLabelHeight = 15.04f, gainValueHeight = 16.41f, versionHeight = 16.41f;
 
         /** Where a text drawn in an area may leave ink: glyphs of a tall face stand over the box. */
-        Rect textInk (Rect area, float height) { return area.expanded (2.0f, 2.0f + 0.5f * height); }
+        Rect textInk (Rect area, float height)
+        {
+            return area.expanded (2.0f, 2.0f + 0.5f * height);
+        }
 
         /** Whether an area (with its antialiased edge) meets what is being repainted. */
-        bool meets (juce::Graphics& g, Rect area) { return g.clipRegionIntersects (enclosing (area.expanded (2.0f))); }
+        bool meets (juce::Graphics& g, Rect area)
+        {
+            return g.clipRegionIntersects (enclosing (area.expanded (2.0f)));
+        }
 
         void drawImage (juce::Graphics& g, const juce::Image& image, Rect place)
         {
@@ -71,9 +89,18 @@ namespace vlm::ui
             return Rect (2.0f * radius, 2.0f * radius).withCentre (place.getCentre());
         }
 
-        Rect valueArea (int band, int cell) { return valueRects[(size_t) cell].translated (layout::bandPitch * (float) band, 0.0f); }
-        Rect labelArea (int band, int cell) { return labelRects[(size_t) cell].translated (layout::bandPitch * (float) band, 0.0f); }
-        Rect knobPicture (int band, int cell) { return pointerReach (band, cell).getUnion (textInk (valueArea (band, cell), valueHeight)); }
+        Rect valueArea (int band, int cell)
+        {
+            return valueRects[(size_t) cell].translated (layout::bandPitch * (float) band, 0.0f);
+        }
+        Rect labelArea (int band, int cell)
+        {
+            return labelRects[(size_t) cell].translated (layout::bandPitch * (float) band, 0.0f);
+        }
+        Rect knobPicture (int band, int cell)
+        {
+            return pointerReach (band, cell).getUnion (textInk (valueArea (band, cell), valueHeight));
+        }
 
         Rect reverbCaption (int band)
         {
@@ -87,15 +114,15 @@ namespace vlm::ui
             const auto i = (size_t) band;
             auto area = layout::inBand (layout::r_bay0, band);
 
-            for (auto place : { reverbDownPlaces[i], reverbLatchedPlaces[i], soloDownPlaces[i], soloLatchedPlaces[i],
-                                typePrevPlaces[i], typeNextPlaces[i], ledReverbPlaces[i] })
+            for (auto place : { reverbDownPlaces[i], reverbLatchedPlaces[i], soloDownPlaces[i], soloLatchedPlaces[i], typePrevPlaces[i],
+                                typeNextPlaces[i], ledReverbPlaces[i] })
                 area = area.getUnion (place);
 
             for (int cell = 0; cell < numCells; ++cell)
                 area = area.getUnion (knobPicture (band, cell)).getUnion (textInk (labelArea (band, cell), labelHeight));
 
-            for (auto text : { layout::inBand (layout::r_bandname0, band), layout::inBand (layout::r_type0, band),
-                               reverbCaption (band), layout::inBand (layout::r_solo0, band) })
+            for (auto text : { layout::inBand (layout::r_bandname0, band), layout::inBand (layout::r_type0, band), reverbCaption (band),
+                               layout::inBand (layout::r_solo0, band) })
                 area = area.getUnion (textInk (text, keyCaption));
 
             return area;
@@ -108,7 +135,8 @@ namespace vlm::ui
 
         Rect riderPlace (const Slot& slider, float normalised)
         {
-            return layout::p_slotRider.translated (slider.x0 + (slider.x1 - slider.x0) * normalised - layout::p_slotRider.getCentreX(), 0.0f);
+            return layout::p_slotRider.translated (slider.x0 + (slider.x1 - slider.x0) * normalised - layout::p_slotRider.getCentreX(),
+                                                   0.0f);
         }
 
         float normalisedValue (const juce::RangedAudioParameter* p, float fallback)
@@ -129,27 +157,27 @@ namespace vlm::ui
     }
 
     //==============================================================================
-    Surface::Surface (Context& c)
-        : context (c), display (c),
-          background (layout::p_plate, juce::Image::RGB, [] (juce::Graphics& g)
-          {
-              const auto& plate = Skin::get().plate;
-              const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-              const auto width = juce::roundToInt (layout::p_plate.getWidth() * scale);
-              const auto height = juce::roundToInt (layout::p_plate.getHeight() * scale);
+    Surface::Surface (Context& c) :
+        context (c), display (c), background (layout::p_plate, juce::Image::RGB,
+                                              [] (juce::Graphics& g)
+                                              {
+        const auto& plate = Skin::get().plate;
+        const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+        const auto width = juce::roundToInt (layout::p_plate.getWidth() * scale);
+        const auto height = juce::roundToInt (layout::p_plate.getHeight() * scale);
 
-              // The plate image is opaque and covers everything; the colour only stands in for it.
-              if (! plate.isValid() || width <= 0 || height <= 0)
-                  g.fillAll (layout::plate);
-              else
-                  g.drawImageTransformed (plate.rescaled (width, height, juce::Graphics::highResamplingQuality),
-                                          juce::AffineTransform::scale (layout::p_plate.getWidth() / (float) width,
-                                                                        layout::p_plate.getHeight() / (float) height));
+        // The plate image is opaque and covers everything; the colour only stands in for it.
+        if (! plate.isValid() || width <= 0 || height <= 0)
+            g.fillAll (layout::plate);
+        else
+            g.drawImageTransformed (
+                plate.rescaled (width, height, juce::Graphics::highResamplingQuality),
+                juce::AffineTransform::scale (layout::p_plate.getWidth() / (float) width, layout::p_plate.getHeight() / (float) height));
 
-              // The one caption nothing else ever draws over.
-              drawText (g, "VER. " JucePlugin_VersionString, layout::r_version, versionHeight, 0.039f, layout::legendMain,
-                        juce::Justification::centred);
-          })
+        // The one caption nothing else ever draws over.
+        drawText (g, "VER. " JucePlugin_VersionString, layout::r_version, versionHeight, 0.039f, layout::legendMain,
+                  juce::Justification::centred);
+        })
     {
         setOpaque (true);
         addAndMakeVisible (display);
@@ -184,21 +212,64 @@ namespace vlm::ui
     void Surface::buildChildren()
     {
         // Each action looks its callback up when clicked, so the editor may install it later.
-        addHit (saveKey, "SAVE  -  store this setting as a program", [this] { if (onSave) onSave(); }, layout::p_save);
-        addHit (loadKey, "LOAD  -  open a program from disk", [this] { if (onLoad) onLoad(); }, layout::p_load);
-        addHit (menuKey, "MENU  -  reset to Init, font notice and about Velmora", [this] { if (onMenu) onMenu(); }, layout::p_menu);
-        addHit (programBack, "PROGRAM  -  step back through the bank", [this] { if (onProgramStep) onProgramStep (-1); },
-                layout::p_presetPrev);
-        addHit (programNext, "PROGRAM  -  step on through the bank", [this] { if (onProgramStep) onProgramStep (+1); },
-                layout::p_presetNext);
-        addHit (programNameHit, "PROGRAM  -  click for the whole bank", [this] { if (onProgramList) onProgramList(); });
+        addHit (
+            saveKey, "SAVE  -  store this setting as a program",
+            [this]
+            {
+            if (onSave)
+                onSave();
+            },
+            layout::p_save);
+        addHit (
+            loadKey, "LOAD  -  open a program from disk",
+            [this]
+            {
+            if (onLoad)
+                onLoad();
+            },
+            layout::p_load);
+        addHit (
+            menuKey, "MENU  -  reset to Init, font notice and about Velmora",
+            [this]
+            {
+            if (onMenu)
+                onMenu();
+            },
+            layout::p_menu);
+        addHit (
+            programBack, "PROGRAM  -  step back through the bank",
+            [this]
+            {
+            if (onProgramStep)
+                onProgramStep (-1);
+            },
+            layout::p_presetPrev);
+        addHit (
+            programNext, "PROGRAM  -  step on through the bank",
+            [this]
+            {
+            if (onProgramStep)
+                onProgramStep (+1);
+            },
+            layout::p_presetNext);
+        addHit (programNameHit, "PROGRAM  -  click for the whole bank",
+                [this]
+                {
+            if (onProgramList)
+                onProgramList();
+        });
 
         for (int k = 0; k < (int) sizes.size(); ++k)
         {
             const auto percent = sizes[(size_t) k];
-            addHit (sizeKeys[(size_t) k], "WINDOW SIZE  -  " + juce::String (percent) + " %",
-                    [this, percent] { if (onWindowSize) onWindowSize (percent); },
-                    sizeDownPlaces[(size_t) k].getUnion (sizeLatchedPlaces[(size_t) k]))
+            addHit (
+                sizeKeys[(size_t) k], "WINDOW SIZE  -  " + juce::String (percent) + " %",
+                [this, percent]
+                {
+                if (onWindowSize)
+                    onWindowSize (percent);
+                },
+                sizeDownPlaces[(size_t) k].getUnion (sizeLatchedPlaces[(size_t) k]))
                 .setTitle ("WINDOW SIZE " + juce::String (percent) + " %");
         }
 
@@ -207,13 +278,15 @@ namespace vlm::ui
             const auto name = juce::String (bandNames[(size_t) b]);
             const auto i = (size_t) b;
 
-            auto& reverb = addHit (reverbKeys[i], "REVERB  -  take this band's reverb out of the signal; the band itself keeps playing dry",
-                                   [this, b] { toggle (b, ParamIDs::enabled); }, reverbDownPlaces[i].getUnion (reverbLatchedPlaces[i]));
+            auto& reverb = addHit (
+                reverbKeys[i], "REVERB  -  take this band's reverb out of the signal; the band itself keeps playing dry",
+                [this, b] { toggle (b, ParamIDs::enabled); }, reverbDownPlaces[i].getUnion (reverbLatchedPlaces[i]));
             reverb.isOn = [this, b] { return context.bandEnabled (b); };
             reverb.setTitle (name + " REVERB");
 
-            auto& solo = addHit (soloKeys[i], "SOLO  -  hear this band alone", [this, b] { toggle (b, ParamIDs::solo); },
-                                 soloDownPlaces[i].getUnion (soloLatchedPlaces[i]));
+            auto& solo = addHit (
+                soloKeys[i], "SOLO  -  hear this band alone", [this, b] { toggle (b, ParamIDs::solo); },
+                soloDownPlaces[i].getUnion (soloLatchedPlaces[i]));
             solo.isOn = [this, b] { return context.bandSolo (b); };
             solo.setTitle (name + " SOLO");
 
@@ -221,9 +294,11 @@ namespace vlm::ui
             type.refreshHint = [this, b] { typeNameKeys[(size_t) b]->hintText = algorithmHint (context.typeOf (b)); };
             type.setTitle (name + " ALGORITHM");
 
-            addHit (typeBackKeys[i], "ALGORITHM  -  the previous one", [this, b] { stepAlgorithm (b, -1); }, typePrevPlaces[i])
+            addHit (
+                typeBackKeys[i], "ALGORITHM  -  the previous one", [this, b] { stepAlgorithm (b, -1); }, typePrevPlaces[i])
                 .setTitle (name + " PREVIOUS ALGORITHM");
-            addHit (typeNextKeys[i], "ALGORITHM  -  the next one", [this, b] { stepAlgorithm (b, +1); }, typeNextPlaces[i])
+            addHit (
+                typeNextKeys[i], "ALGORITHM  -  the next one", [this, b] { stepAlgorithm (b, +1); }, typeNextPlaces[i])
                 .setTitle (name + " NEXT ALGORITHM");
 
             for (int cell = 0; cell < numCells; ++cell)
@@ -234,8 +309,7 @@ namespace vlm::ui
                 knobs[k]->onChange = [this] { repaintChanges(); };
                 addAndMakeVisible (*knobs[k]);
 
-                addHit (valueHits[k], valueHint, [this, k] { knobs[k]->beginTyping(); })
-                    .setTitle (knobs[k]->getTitle() + " VALUE");
+                addHit (valueHits[k], valueHint, [this, k] { knobs[k]->beginTyping(); }).setTitle (knobs[k]->getTitle() + " VALUE");
             }
         }
 
@@ -302,13 +376,14 @@ namespace vlm::ui
             menu.addItem (i + 1, juce::String (typeNames[(size_t) i]).toUpperCase(), true, i == choice->getIndex());
 
         auto options = juce::PopupMenu::Options()
-                           .withParentComponent (this) // so the menu takes the window's scale
+                           .withParentComponent (this)   // so the menu takes the window's scale
                            .withMinimumWidth (anchor->getWidth())
                            .withTargetScreenArea (anchor->getScreenBounds());
 
         // The surface may be gone by the time the menu closes (the host closed the window).
-        menu.showMenuAsync (options, [safe = juce::Component::SafePointer<Surface> (this), choice] (int result)
-        {
+        menu.showMenuAsync (options,
+                            [safe = juce::Component::SafePointer<Surface> (this), choice] (int result)
+                            {
             if (result <= 0 || safe == nullptr)
                 return;
 
@@ -451,8 +526,8 @@ namespace vlm::ui
     }
 
     //==============================================================================
-    void Surface::drawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, float height,
-                            float tracking, juce::Colour colour, juce::Justification justification, bool regular)
+    void Surface::drawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, float height, float tracking,
+                            juce::Colour colour, juce::Justification justification, bool regular)
     {
         if (text.isEmpty())
             return;
@@ -558,19 +633,19 @@ namespace vlm::ui
             const auto area = pointerPlace (b, cell);
             const auto turn = juce::degreesToRadians (v * 270.0f - 135.0f);
 
-            drawOnPixelGrid (g, pointerReach (b, cell), [&] (juce::Graphics& part)
-            {
-                part.drawImageTransformed (pointer,
-                                           juce::AffineTransform::scale (area.getWidth() / (float) pointer.getWidth(),
-                                                                         area.getHeight() / (float) pointer.getHeight())
-                                               .translated (area.getPosition())
-                                               .rotated (turn, area.getCentreX(), area.getCentreY()));
+            drawOnPixelGrid (g, pointerReach (b, cell),
+                             [&] (juce::Graphics& part)
+                             {
+                part.drawImageTransformed (pointer, juce::AffineTransform::scale (area.getWidth() / (float) pointer.getWidth(),
+                                                                                  area.getHeight() / (float) pointer.getHeight())
+                                                        .translated (area.getPosition())
+                                                        .rotated (turn, area.getCentreX(), area.getCentreY()));
             });
         }
 
         text (bandNames[i], layout::inBand (layout::r_bandname0, b), keyCaption, 0.069f, colour);
-        text (juce::String (typeNames[(size_t) context.typeOf (b)]).toUpperCase(), layout::inBand (layout::r_type0, b),
-              keyCaption, 0.029f, colour);
+        text (juce::String (typeNames[(size_t) context.typeOf (b)]).toUpperCase(), layout::inBand (layout::r_type0, b), keyCaption, 0.029f,
+              colour);
 
         // "REVERB" sits beside the key's LED.
         text ("REVERB", reverbCaption (b), keyCaption, 0.049f, enabled ? colour : layout::bandDim[i]);
@@ -586,8 +661,8 @@ namespace vlm::ui
             text (info.label, labelArea (b, cell), labelHeight, 0.039f, colour);
 
             if (meets (g, textInk (valueArea (b, cell), valueHeight)))
-                drawText (g, formatValue (info.kind, context.bandValue (b, info.suffix)), valueArea (b, cell), valueHeight, 0.02f,
-                          colour, centred);
+                drawText (g, formatValue (info.kind, context.bandValue (b, info.suffix)), valueArea (b, cell), valueHeight, 0.02f, colour,
+                          centred);
         }
     }
 
@@ -616,6 +691,7 @@ namespace vlm::ui
             drawIf (g, context.bandEnabled ((int) b), skin.ledReverb[b], ledReverbPlaces[b]);
 
         for (int k = 0; k < (int) sizes.size(); ++k)
-            drawIf (g, sizePercent == sizes[(size_t) k], skin.ledSize, layout::p_ledSize.translated (layout::sizeKeyPitch * (float) k, 0.0f));
+            drawIf (g, sizePercent == sizes[(size_t) k], skin.ledSize,
+                    layout::p_ledSize.translated (layout::sizeKeyPitch * (float) k, 0.0f));
     }
 }

@@ -48,8 +48,8 @@ namespace vlm::ui
         void openTypeMenu (int band, juce::Component* anchor);
 
         /** Draws one text; the medium face unless regular, at a height with extra tracking. */
-        static void drawText (juce::Graphics&, const juce::String& text, juce::Rectangle<float> area, float height,
-                              float tracking, juce::Colour, juce::Justification, bool regular = false);
+        static void drawText (juce::Graphics&, const juce::String& text, juce::Rectangle<float> area, float height, float tracking,
+                              juce::Colour, juce::Justification, bool regular = false);
 
         /** The window sizes the size keys choose, in percent. */
         static constexpr std::array<int, 4> sizes { 75, 100, 125, 150 };
@@ -75,7 +75,6 @@ namespace vlm::ui
         int sizePercent = 100;
         juce::LookAndFeel* menuLookAndFeel = nullptr;
 
-
     private:
         /** Everything the picture depends on besides the layout. */
         struct Shown
@@ -100,7 +99,7 @@ namespace vlm::ui
 
         SpectrumAnalyser analyser;
         int ticksWithoutBlock = 0;
-        static constexpr int ticksBeforeBarsFall = 25; // a second of timer ticks
+        static constexpr int ticksBeforeBarsFall = 25;   // a second of timer ticks
 
         /** The keys in creation order, each with the area its pressed picture covers. */
         std::vector<std::pair<Hit*, juce::Rectangle<float>>> keys;

@@ -3,9 +3,9 @@
 #include "ui/VlmHints.h"
 #include "ui/VlmLayout.h"
 
-#include "ui/context/ContextLookAndFeel.h"
-#include "state/Parameters.h"
 #include "PluginProcessor.h"
+#include "state/Parameters.h"
+#include "ui/context/ContextLookAndFeel.h"
 
 #include <cmath>
 
@@ -27,12 +27,21 @@ namespace vlm::ui
                 p.beginChangeGesture();
                 p.setValueNotifyingHost (p.convertTo0to1 (juce::jlimit (range.start, range.end, (float) v)));
                 p.endChangeGesture();
-            };
+                };
         }
 
-        const Cell& cellAt (int cell) { return cells[(size_t) juce::jlimit (0, (int) cells.size() - 1, cell)]; }
-        juce::String bandName (int band) { return bandNames[(size_t) juce::jlimit (0, (int) bandNames.size() - 1, band)]; }
-        float realValue (juce::RangedAudioParameter& p) { return p.convertFrom0to1 (p.getValue()); }
+        const Cell& cellAt (int cell)
+        {
+            return cells[(size_t) juce::jlimit (0, (int) cells.size() - 1, cell)];
+        }
+        juce::String bandName (int band)
+        {
+            return bandNames[(size_t) juce::jlimit (0, (int) bandNames.size() - 1, band)];
+        }
+        float realValue (juce::RangedAudioParameter& p)
+        {
+            return p.convertFrom0to1 (p.getValue());
+        }
 
         void notifyValue (juce::Component& c)
         {
@@ -44,8 +53,9 @@ namespace vlm::ui
         class DragValue : public juce::AccessibilityValueInterface
         {
         public:
-            DragValue (DragTarget& t, std::function<juce::String()> text, std::function<void (const juce::String&)> typed)
-                : owner (t), valueText (std::move (text)), onTyped (std::move (typed)) {}
+            DragValue (DragTarget& t, std::function<juce::String()> text, std::function<void (const juce::String&)> typed) :
+                owner (t), valueText (std::move (text)), onTyped (std::move (typed))
+            {}
 
             bool isReadOnly() const override { return parameter() == nullptr; }
 
@@ -56,9 +66,9 @@ namespace vlm::ui
             }
 
             juce::String getCurrentValueAsString() const override { return valueText(); }
-            void setValue (double v) override                    { owner.setNormalised ((float) v); }
+            void setValue (double v) override { owner.setNormalised ((float) v); }
             void setValueAsString (const juce::String& s) override { onTyped (s); }
-            AccessibleValueRange getRange() const override        { return { { 0.0, 1.0 }, 0.01 }; }
+            AccessibleValueRange getRange() const override { return { { 0.0, 1.0 }, 0.01 }; }
 
         private:
             juce::RangedAudioParameter* parameter() const { return owner.target(); }
@@ -71,18 +81,19 @@ namespace vlm::ui
         class HitHandler : public juce::AccessibilityHandler
         {
         public:
-            explicit HitHandler (Hit& h)
-                : juce::AccessibilityHandler (h, h.isOn ? juce::AccessibilityRole::toggleButton : juce::AccessibilityRole::button,
-                                              juce::AccessibilityActions().addAction (h.isOn ? juce::AccessibilityActionType::toggle
-                                                                                             : juce::AccessibilityActionType::press,
-                                                                                      [&h]
-                                                                                      {
-                                                                                          if (h.onClick)
-                                                                                              h.onClick();
-                                                                                          if (h.isOn)
-                                                                                              notifyValue (h);
-                                                                                      })),
-                  hit (h) {}
+            explicit HitHandler (Hit& h) :
+                juce::AccessibilityHandler (h, h.isOn ? juce::AccessibilityRole::toggleButton : juce::AccessibilityRole::button,
+                                            juce::AccessibilityActions().addAction (h.isOn ? juce::AccessibilityActionType::toggle
+                                                                                           : juce::AccessibilityActionType::press,
+                                                                                    [&h]
+                                                                                    {
+                if (h.onClick)
+                    h.onClick();
+                if (h.isOn)
+                    notifyValue (h);
+                                            })),
+            hit (h)
+            {}
 
             // Keys without a title of their own are named by their hint's key word.
             juce::String getTitle() const override
@@ -302,11 +313,11 @@ namespace vlm::ui
     }
 
     std::unique_ptr<juce::AccessibilityHandler> DragTarget::makeAccessibilityHandler (std::function<juce::String()> valueText,
-                                                                                     std::function<void (const juce::String&)> typed)
+                                                                                      std::function<void (const juce::String&)> typed)
     {
-        return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::slider, juce::AccessibilityActions(),
-                                                             juce::AccessibilityHandler::Interfaces {
-                                                                 std::make_unique<DragValue> (*this, std::move (valueText), std::move (typed)) });
+        return std::make_unique<juce::AccessibilityHandler> (
+            *this, juce::AccessibilityRole::slider, juce::AccessibilityActions(),
+            juce::AccessibilityHandler::Interfaces { std::make_unique<DragValue> (*this, std::move (valueText), std::move (typed)) });
     }
 
     //==============================================================================
@@ -339,17 +350,17 @@ namespace vlm::ui
         return makeAccessibilityHandler ([this] { return formatValue (kind, currentValue()); },
                                          [this] (const juce::String& s)
                                          {
-                                             if (auto* p = target())
-                                             {
-                                                 typedEntry (*p, kind) (s);
-                                                 valueChanged();
-                                             }
-                                         });
+            if (auto* p = target())
+            {
+                typedEntry (*p, kind) (s);
+                valueChanged();
+            }
+        });
     }
 
     //==============================================================================
-    Knob::Knob (Context& c, int b, int cl)
-        : ValueControl (c, cellAt (cl).kind), band (b), cell (cl), parameter (c.bandParameter (b, cellAt (cl).suffix))
+    Knob::Knob (Context& c, int b, int cl) :
+        ValueControl (c, cellAt (cl).kind), band (b), cell (cl), parameter (c.bandParameter (b, cellAt (cl).suffix))
     {
         setTitle (bandName (band) + " " + cellAt (cell).label);
     }
@@ -382,11 +393,11 @@ namespace vlm::ui
     }
 
     //==============================================================================
-    Slot::Slot (Context& c, const juce::String& id, const juce::String& l, float a, float b)
-        : ValueControl (c, ParamKind::Gain), paramID (id), label (l), x0 (a), x1 (b), parameter (c.parameter (id))
+    Slot::Slot (Context& c, const juce::String& id, const juce::String& l, float a, float b) :
+        ValueControl (c, ParamKind::Gain), paramID (id), label (l), x0 (a), x1 (b), parameter (c.parameter (id))
     {
-        hintText = label == "INPUT" ? "INPUT  -  level going into the four bands"
-                                    : "OUTPUT  -  level of the summed bands leaving the plugin";
+        hintText =
+            label == "INPUT" ? "INPUT  -  level going into the four bands" : "OUTPUT  -  level of the summed bands leaving the plugin";
         setInterceptsMouseClicks (true, false);
         setTitle (label);
     }
@@ -396,8 +407,14 @@ namespace vlm::ui
         return parameter;
     }
 
-    void Slot::mouseEnter (const juce::MouseEvent&) { sendHint (hintText); }
-    void Slot::mouseExit (const juce::MouseEvent&)  { sendHint ({}); }
+    void Slot::mouseEnter (const juce::MouseEvent&)
+    {
+        sendHint (hintText);
+    }
+    void Slot::mouseExit (const juce::MouseEvent&)
+    {
+        sendHint ({});
+    }
 
     //==============================================================================
     void styleField (juce::TextEditor& f, const juce::String& placeholder)

@@ -94,7 +94,7 @@ namespace vlm::ui
     protected:
         /** A slider for assistive technology, read and typed as the surface shows its value. */
         std::unique_ptr<juce::AccessibilityHandler> makeAccessibilityHandler (std::function<juce::String()> valueText,
-                                                                             std::function<void (const juce::String&)> typed);
+                                                                              std::function<void (const juce::String&)> typed);
 
     private:
         void written();

@@ -16,8 +16,7 @@ namespace
     {
         using Change = std::function<void (BandSettings&)>;
 
-        explicit BandFixture (int channels = 2, const Change& change = {})
-            : numChannels (channels)
+        explicit BandFixture (int channels = 2, const Change& change = {}) : numChannels (channels)
         {
             if (change)
                 change (settings);
@@ -26,8 +25,8 @@ namespace
         }
 
         /** Runs `in` (left) and `right` (or the same as left) through the band, block by block. */
-        std::vector<std::vector<float>> run (const std::vector<float>& in, const std::vector<float>* right = nullptr,
-                                             bool audible = true, const std::function<void (int)>& beforeBlock = {})
+        std::vector<std::vector<float>> run (const std::vector<float>& in, const std::vector<float>* right = nullptr, bool audible = true,
+                                             const std::function<void (int)>& beforeBlock = {})
         {
             std::vector<std::vector<float>> out ((size_t) numChannels, in);
             if (right != nullptr && numChannels > 1)
@@ -69,7 +68,12 @@ namespace
 
 TEST (BandChannel, DryWetZeroLeavesTheBandExactlyDry)
 {
-    BandFixture f (2, [&] (BandSettings& s) { s.dryWet = 0.0f; s.decayMs = 3000.0f; });
+    BandFixture f (2,
+                   [&] (BandSettings& s)
+                   {
+        s.dryWet = 0.0f;
+        s.decayMs = 3000.0f;
+    });
     const auto in = testsignals::noise (9600);
     const auto out = f.run (in);
     expectEqualFrom (out[0], in, 0);
@@ -78,13 +82,23 @@ TEST (BandChannel, DryWetZeroLeavesTheBandExactlyDry)
 
 TEST (BandChannel, ReverbOffFadesToExactlyDryAndTheEnginesKeepRunning)
 {
-    BandFixture f (2, [&] (BandSettings& s) { s.dryWet = 1.0f; s.decayMs = 2000.0f; s.preDelayMs = 0.0f; });
+    BandFixture f (2,
+                   [&] (BandSettings& s)
+                   {
+        s.dryWet = 1.0f;
+        s.decayMs = 2000.0f;
+        s.preDelayMs = 0.0f;
+    });
     const auto in = testsignals::noise (48000);
     constexpr int offAt = 9600, onAt = 28800;
 
-    const auto out = f.run (in, nullptr, true, [&] (int start) {
-        if (start == offAt) f.settings.enabled = 0.0f;
-        if (start == onAt) f.settings.enabled = 1.0f;
+    const auto out = f.run (in, nullptr, true,
+                            [&] (int start)
+                            {
+        if (start == offAt)
+            f.settings.enabled = 0.0f;
+        if (start == onAt)
+            f.settings.enabled = 1.0f;
     });
 
     EXPECT_NE (out[0][offAt - 1], in[offAt - 1]) << "the reverb is heard while on";
@@ -98,7 +112,12 @@ TEST (BandChannel, ReverbOffFadesToExactlyDryAndTheEnginesKeepRunning)
 
 TEST (BandChannel, ReverbOffAtPrepareIsDryFromTheFirstSample)
 {
-    BandFixture f (2, [&] (BandSettings& s) { s.enabled = 0.0f; s.dryWet = 1.0f; });
+    BandFixture f (2,
+                   [&] (BandSettings& s)
+                   {
+        s.enabled = 0.0f;
+        s.dryWet = 1.0f;
+    });
     const auto in = testsignals::noise (2400);
     const auto out = f.run (in);
     expectEqualFrom (out[0], in, 0);
@@ -112,7 +131,13 @@ TEST (BandChannel, WidthScalesTheReverbsSideSignal)
 
     auto sideOf = [&] (float width)
     {
-        BandFixture f (2, [&] (BandSettings& s) { s.width = width; s.dryWet = 1.0f; s.decayMs = 1500.0f; });
+        BandFixture f (2,
+                       [&] (BandSettings& s)
+                       {
+            s.width = width;
+            s.dryWet = 1.0f;
+            s.decayMs = 1500.0f;
+        });
         auto out = f.run (in, &silence);
         std::vector<float> side (in.size());
         for (size_t i = 0; i < in.size(); ++i)
@@ -156,7 +181,12 @@ TEST (BandChannel, SoloFadesTheWholeBandToExactZeroAndBack)
 
 TEST (BandChannel, MonoBlocksRunEveryStageButWidth)
 {
-    BandFixture f (1, [&] (BandSettings& s) { s.dryWet = 1.0f; s.width = 0.0f; });
+    BandFixture f (1,
+                   [&] (BandSettings& s)
+                   {
+        s.dryWet = 1.0f;
+        s.width = 0.0f;
+    });
     const auto in = testsignals::noise (9600);
     const auto out = f.run (in);
 
@@ -175,7 +205,12 @@ TEST (BandChannel, PreDelayHoldsTheReverbBack)
     // An impulse's reverb starts no earlier than the pre-delay.
     for (auto ms : { 0.0f, 20.0f, 120.0f })
     {
-        BandFixture f (2, [&] (BandSettings& s) { s.preDelayMs = ms; s.dryWet = 1.0f; });
+        BandFixture f (2,
+                       [&] (BandSettings& s)
+                       {
+            s.preDelayMs = ms;
+            s.dryWet = 1.0f;
+        });
         std::vector<float> impulse (14400, 0.0f);
         impulse[0] = 1.0f;
         const auto out = f.run (impulse);
@@ -206,16 +241,20 @@ TEST (BandChannel, SoloRuleHearsTheSoloedBandsOrAllWhenNoneIs)
 TEST (BandChannel, AnIdleBandWakesWhenASettingChangesOrIsNaN)
 {
     // Silence until the band goes idle, then the same silence with one setting moved.
-    BandFixture f (2, [] (BandSettings& s) { s.reverbType = 2.0f; s.decayMs = 200.0f; });
+    BandFixture f (2,
+                   [] (BandSettings& s)
+                   {
+        s.reverbType = 2.0f;
+        s.decayMs = 200.0f;
+    });
     const std::vector<float> silence (2 * 48000, 0.0f);
     f.run (silence);
     ASSERT_TRUE (f.band.isIdle());
     EXPECT_TRUE (f.band.canStayIdle (f.settings, true));
     EXPECT_FALSE (f.band.canStayIdle (f.settings, false)) << "soloed away";
 
-    for (auto change : std::initializer_list<void (*) (BandSettings&)> {
-             [] (BandSettings& s) { s.width = 0.7f; },
-             [] (BandSettings& s) { s.decayMs = std::numeric_limits<float>::quiet_NaN(); } })
+    for (auto change : std::initializer_list<void (*) (BandSettings&)> { [] (BandSettings& s) { s.width = 0.7f; }, [] (BandSettings& s)
+                                                                         { s.decayMs = std::numeric_limits<float>::quiet_NaN(); } })
     {
         auto moved = f.settings;
         change (moved);

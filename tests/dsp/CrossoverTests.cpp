@@ -7,7 +7,11 @@ using namespace vlm;
 
 namespace
 {
-    struct Splits { double sampleRate; float f1, f2, f3; };
+    struct Splits
+    {
+        double sampleRate;
+        float f1, f2, f3;
+    };
 
     CrossoverNetwork preparedNetwork (const Splits& s, int channels = 2)
     {
@@ -22,12 +26,8 @@ namespace
 TEST (CrossoverNetwork, FourBandSumHasFlatMagnitude)
 {
     const Splits cases[] {
-        { 48000.0, 200.0f, 1000.0f, 5000.0f },
-        { 48000.0, 500.0f, 525.0f, 551.25f },
-        { 44100.0, 20000.0f, 21000.0f, 21609.0f },
-        { 44100.0, 20.0f, 21.0f, 22.05f },
-        { 96000.0, 80.0f, 2500.0f, 16000.0f },
-        { 8000.0, 100.0f, 1000.0f, 3920.0f },
+        { 48000.0, 200.0f, 1000.0f, 5000.0f }, { 48000.0, 500.0f, 525.0f, 551.25f },  { 44100.0, 20000.0f, 21000.0f, 21609.0f },
+        { 44100.0, 20.0f, 21.0f, 22.05f },     { 96000.0, 80.0f, 2500.0f, 16000.0f }, { 8000.0, 100.0f, 1000.0f, 3920.0f },
         { 192000.0, 30.0f, 300.0f, 30000.0f },
     };
 
@@ -130,7 +130,8 @@ TEST (CrossoverNetwork, ComputesAsTheFrameworksFiltersBitForBit)
     constexpr double rate = 48000.0;
     constexpr int length = 4096;
     const std::array<std::vector<float>, 2> in { testsignals::noise (length), testsignals::noise (length, 7) };
-    auto splitsAt = [] (int i, bool gliding) {
+    auto splitsAt = [] (int i, bool gliding)
+    {
         const auto f = gliding ? (float) i / (float) length : 0.0f;
         return std::array<float, 3> { 200.0f * (1.0f + f), 1000.0f * (1.0f + 2.0f * f), 5000.0f * (1.0f - 0.5f * f) };
     };

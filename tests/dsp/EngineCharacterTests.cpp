@@ -109,7 +109,9 @@ TEST (SpringEngine, RepeatsEveryLoopLength)
     // with the loop's period (its autocorrelation peaks at the length, give or take the wobble).
     for (int i = 0; i < 2570; ++i)
         ASSERT_EQ (out[(size_t) i], 0.0f) << i;
-    EXPECT_GT (std::abs (*std::max_element (out.begin() + 2570, out.begin() + 3000, [] (float x, float y) { return std::abs (x) < std::abs (y); })), 1.0e-4f);
+    EXPECT_GT (std::abs (*std::max_element (out.begin() + 2570, out.begin() + 3000,
+                                            [] (float x, float y) { return std::abs (x) < std::abs (y); })),
+               1.0e-4f);
 
     int bestLag = 0;
     double best = 0.0;
@@ -155,8 +157,8 @@ TEST (ReverseEngine, ASampleReturnsMirroredInTheNextWindow)
 
     constexpr int n = 14400;
     std::vector<float> in (3 * n, 0.0f);
-    in[n / 2] = 1.0f;     // middle of the first window
-    in[0] = 0.5f;         // its very first sample
+    in[n / 2] = 1.0f;   // middle of the first window
+    in[0] = 0.5f;       // its very first sample
 
     const auto out = run (*reverse, in);
 
@@ -229,7 +231,10 @@ TEST (ShimmerEngine, AmountAndReturnCornerFollowDecayAndDamping)
 {
     auto shimmer = prepared<ShimmerReverbEngine>();
 
-    struct Case { float decay, damping, amount, cornerHz; };
+    struct Case
+    {
+        float decay, damping, amount, cornerHz;
+    };
     const Case cases[] {
         { 0.05f, 0.5f, 0.12f, 3600.0f }, { 0.05f, 0.0f, 0.12f, 5800.0f }, { 10.0f, 0.5f, 0.36f, 2880.0f },
         { 10.0f, 1.0f, 0.36f, 1120.0f }, { 10.0f, 0.0f, 0.36f, 4640.0f },

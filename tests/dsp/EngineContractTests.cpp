@@ -25,10 +25,16 @@ namespace
         engine.process (view);
     }
 
-    std::string typeName (const testing::TestParamInfo<int>& info) { return ReverbTypeInfo::names[info.param]; }
+    std::string typeName (const testing::TestParamInfo<int>& info)
+    {
+        return ReverbTypeInfo::names[info.param];
+    }
 
     // Engines that pass their output through the safety clipper stay within +-3.
-    bool clips (ReverbType type) { return type != ReverbType::Reverse && type != ReverbType::Spring; }
+    bool clips (ReverbType type)
+    {
+        return type != ReverbType::Reverse && type != ReverbType::Spring;
+    }
 }
 
 class EngineContract : public testing::TestWithParam<int>
@@ -100,15 +106,18 @@ TEST_P (EngineContract, HostileInputNeverLeavesAsNonFinite)
     juce::AudioBuffer<float> buffer (2, 512);
     juce::Random random (3);
 
-    const float hostile[] { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                            -std::numeric_limits<float>::infinity(), 1.0e30f, -1.0e30f, 1.0e-40f };
+    const float hostile[] { std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(),
+                            1.0e30f,
+                            -1.0e30f,
+                            1.0e-40f };
 
     for (int b = 0; b < 200; ++b)
     {
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < 512; ++i)
-                buffer.setSample (c, i, b < 20 && random.nextInt (50) == 0 ? hostile[random.nextInt (6)]
-                                                                            : random.nextFloat() - 0.5f);
+                buffer.setSample (c, i, b < 20 && random.nextInt (50) == 0 ? hostile[random.nextInt (6)] : random.nextFloat() - 0.5f);
 
         process (*engine, buffer);
 

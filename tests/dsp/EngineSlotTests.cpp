@@ -12,15 +12,31 @@ namespace
         explicit SpyEngine (ReverbType t) : type (t) {}
 
         void prepare (const juce::dsp::ProcessSpec&) override {}
-        void reset() override { ++resets; silent = true; }
+        void reset() override
+        {
+            ++resets;
+            silent = true;
+        }
         void process (juce::dsp::AudioBlock<float>& block) override
         {
             ++blocks;
             block.fill (silent ? 0.0f : level);
         }
-        void setSize (float v) override     { ++sizeCalls; size = v; }
-        void setDecay (float v) override    { ++decayCalls; decay = v; }
-        void setDamping (float v) override  { ++dampingCalls; damping = v; }
+        void setSize (float v) override
+        {
+            ++sizeCalls;
+            size = v;
+        }
+        void setDecay (float v) override
+        {
+            ++decayCalls;
+            decay = v;
+        }
+        void setDamping (float v) override
+        {
+            ++dampingCalls;
+            damping = v;
+        }
         ReverbType getType() const override { return type; }
 
         ReverbType type;
@@ -30,7 +46,10 @@ namespace
         float size = -1.0f, decay = -1.0f, damping = -1.0f;
     };
 
-    std::unique_ptr<IReverbEngine> makeSpy (ReverbType type) { return std::make_unique<SpyEngine> (type); }
+    std::unique_ptr<IReverbEngine> makeSpy (ReverbType type)
+    {
+        return std::make_unique<SpyEngine> (type);
+    }
 
     constexpr double rate = 48000.0;
     constexpr int block = 480;   // the 50 ms switch lasts exactly five of these blocks
@@ -51,10 +70,7 @@ namespace
             slot.process (view, type, size, decayMs, damping);
         }
 
-        std::tuple<int, int, int> indices() const
-        {
-            return { slot.getActiveIndex(), slot.getTargetIndex(), slot.getPendingIndex() };
-        }
+        std::tuple<int, int, int> indices() const { return { slot.getActiveIndex(), slot.getTargetIndex(), slot.getPendingIndex() }; }
 
         ReverbEngineSlot slot { &makeSpy };
         juce::AudioBuffer<float> buffer { 2, block };
@@ -66,21 +82,48 @@ namespace
 TEST (EngineSlot, SwitchingSequences)
 {
     // Each step: the type requested for one block, and (active, target, pending) after it.
-    struct Step { float type; Indices after; };
-    struct Sequence { const char* what; std::vector<Step> steps; };
+    struct Step
+    {
+        float type;
+        Indices after;
+    };
+    struct Sequence
+    {
+        const char* what;
+        std::vector<Step> steps;
+    };
 
     const Sequence sequences[] {
         { "a plain switch takes five blocks",
-          { { 2, { 0, 2, -1 } }, { 2, { 0, 2, -1 } }, { 2, { 0, 2, -1 } }, { 2, { 0, 2, -1 } }, { 2, { 2, -1, -1 } },
+          { { 2, { 0, 2, -1 } },
+            { 2, { 0, 2, -1 } },
+            { 2, { 0, 2, -1 } },
+            { 2, { 0, 2, -1 } },
+            { 2, { 2, -1, -1 } },
             { 2, { 2, -1, -1 } } } },
         { "A, then B and C during one fade: A completes, then one fade to C",
-          { { 1, { 0, 1, -1 } }, { 4, { 0, 1, 4 } }, { 5, { 0, 1, 5 } }, { 5, { 0, 1, 5 } }, { 5, { 1, 5, -1 } },
-            { 5, { 1, 5, -1 } }, { 5, { 1, 5, -1 } }, { 5, { 1, 5, -1 } }, { 5, { 1, 5, -1 } }, { 5, { 5, -1, -1 } } } },
+          { { 1, { 0, 1, -1 } },
+            { 4, { 0, 1, 4 } },
+            { 5, { 0, 1, 5 } },
+            { 5, { 0, 1, 5 } },
+            { 5, { 1, 5, -1 } },
+            { 5, { 1, 5, -1 } },
+            { 5, { 1, 5, -1 } },
+            { 5, { 1, 5, -1 } },
+            { 5, { 1, 5, -1 } },
+            { 5, { 5, -1, -1 } } } },
         { "back to the active type during a fade: the fade completes, then fades back",
-          { { 3, { 0, 3, -1 } }, { 0, { 0, 3, 0 } }, { 0, { 0, 3, 0 } }, { 0, { 0, 3, 0 } }, { 0, { 3, 0, -1 } },
-            { 0, { 3, 0, -1 } }, { 0, { 3, 0, -1 } }, { 0, { 3, 0, -1 } }, { 0, { 3, 0, -1 } }, { 0, { 0, -1, -1 } } } },
-        { "asking for the target again changes nothing",
-          { { 6, { 0, 6, -1 } }, { 6, { 0, 6, -1 } }, { 6.3f, { 0, 6, -1 } } } },
+          { { 3, { 0, 3, -1 } },
+            { 0, { 0, 3, 0 } },
+            { 0, { 0, 3, 0 } },
+            { 0, { 0, 3, 0 } },
+            { 0, { 3, 0, -1 } },
+            { 0, { 3, 0, -1 } },
+            { 0, { 3, 0, -1 } },
+            { 0, { 3, 0, -1 } },
+            { 0, { 3, 0, -1 } },
+            { 0, { 0, -1, -1 } } } },
+        { "asking for the target again changes nothing", { { 6, { 0, 6, -1 } }, { 6, { 0, 6, -1 } }, { 6.3f, { 0, 6, -1 } } } },
     };
 
     for (const auto& sequence : sequences)
@@ -99,8 +142,15 @@ TEST (EngineSlot, SwitchingSequences)
 TEST (EngineSlot, TypeValuesRoundHalfAwayFromZeroAndClamp)
 {
     const std::pair<float, int> cases[] {
-        { 8.6f, 8 }, { -0.4f, 0 }, { 1.5f, 2 }, { 2.49f, 2 }, { 0.5f, 1 }, { -7.0f, 0 }, { 1.0e9f, 8 },
-        { std::numeric_limits<float>::quiet_NaN(), 0 }, { std::numeric_limits<float>::infinity(), 8 },
+        { 8.6f, 8 },
+        { -0.4f, 0 },
+        { 1.5f, 2 },
+        { 2.49f, 2 },
+        { 0.5f, 1 },
+        { -7.0f, 0 },
+        { 1.0e9f, 8 },
+        { std::numeric_limits<float>::quiet_NaN(), 0 },
+        { std::numeric_limits<float>::infinity(), 8 },
     };
 
     for (const auto& [value, index] : cases)

@@ -33,7 +33,7 @@ namespace
         for (size_t i = 0; i < input.size(); ++i)
         {
             const auto phase = (float) i / 700.0f;
-            const auto moving = 150.0f + 149.7f * std::sin (phase);               // 0.3 .. 299.7
+            const auto moving = 150.0f + 149.7f * std::sin (phase);   // 0.3 .. 299.7
             const auto delay = i % 1000 < 500 ? moving : (i % 3000 < 1500 ? 0.4f : 400.0f);
 
             if (i % 2 == 0)

@@ -5,8 +5,8 @@
 #include "dsp/reverb/ChamberReverbEngine.h"
 #include "dsp/reverb/HallReverbEngine.h"
 #include "dsp/reverb/PlateReverbEngine.h"
-#include "dsp/reverb/Primes.h"
 #include "dsp/reverb/PresenceFilter.h"
+#include "dsp/reverb/Primes.h"
 #include "dsp/reverb/RoomReverbEngine.h"
 #include "support/TestSignals.h"
 
@@ -26,8 +26,14 @@ namespace
         return engine;
     }
 
-    double dampingCoefficient (double hz, double rate) { return std::exp (-2.0 * juce::MathConstants<double>::pi * hz / rate); }
-    double loopGain (double samples, double seconds, double rate) { return std::pow (10.0, -3.0 * samples / (seconds * rate)); }
+    double dampingCoefficient (double hz, double rate)
+    {
+        return std::exp (-2.0 * juce::MathConstants<double>::pi * hz / rate);
+    }
+    double loopGain (double samples, double seconds, double rate)
+    {
+        return std::pow (10.0, -3.0 * samples / (seconds * rate));
+    }
 
     template <typename Engine>
     void expectPrimeLinesAtEverySize()
@@ -53,7 +59,7 @@ namespace
 
 TEST (NetworkCore, NearestPrime)
 {
-    const std::pair<int, int> cases[] { { -5, 2 }, { 0, 2 }, { 2, 2 }, { 3, 3 }, { 4, 3 }, { 9, 7 }, { 24, 23 },
+    const std::pair<int, int> cases[] { { -5, 2 },    { 0, 2 },     { 2, 2 },     { 3, 3 },       { 4, 3 },     { 9, 7 },    { 24, 23 },
                                         { 339, 337 }, { 747, 743 }, { 588, 587 }, { 3065, 3067 }, { 515, 509 }, { 930, 929 } };
 
     for (const auto& [c, prime] : cases)
@@ -70,12 +76,18 @@ TEST (NetworkCore, EveryTargetDelayIsPrimeAtAnySize)
 
 TEST (NetworkCore, DampingCorners)
 {
-    struct Case { const char* engine; double rate; float damping; double hz; };
+    struct Case
+    {
+        const char* engine;
+        double rate;
+        float damping;
+        double hz;
+    };
     const Case cases[] {
-        { "Room", 48000.0, 1.0f, 900.0 },   { "Room", 48000.0, 0.0f, 17000.0 },   { "Room", 48000.0, 0.5f, 8950.0 },
-        { "Room", 48000.0, -0.3f, 17000.0 }, { "Room", 48000.0, 7.0f, 900.0 },     { "Room", 32000.0, 0.0f, 15680.0 },
-        { "Hall", 48000.0, 0.0f, 18000.0 },  { "Hall", 48000.0, 1.0f, 1000.0 },    { "Hall", 32000.0, 0.0f, 15680.0 },
-        { "Chamber", 48000.0, 1.0f, 900.0 }, { "Ambience", 48000.0, 0.0f, 16000.0 }, { "Ambience", 48000.0, 1.0f, 1500.0 },
+        { "Room", 48000.0, 1.0f, 900.0 },     { "Room", 48000.0, 0.0f, 17000.0 },     { "Room", 48000.0, 0.5f, 8950.0 },
+        { "Room", 48000.0, -0.3f, 17000.0 },  { "Room", 48000.0, 7.0f, 900.0 },       { "Room", 32000.0, 0.0f, 15680.0 },
+        { "Hall", 48000.0, 0.0f, 18000.0 },   { "Hall", 48000.0, 1.0f, 1000.0 },      { "Hall", 32000.0, 0.0f, 15680.0 },
+        { "Chamber", 48000.0, 1.0f, 900.0 },  { "Ambience", 48000.0, 0.0f, 16000.0 }, { "Ambience", 48000.0, 1.0f, 1500.0 },
         { "Ambience", 8000.0, 0.0f, 3920.0 },
     };
 
@@ -83,12 +95,20 @@ TEST (NetworkCore, DampingCorners)
     {
         float a = 0.0f;
         const juce::String name (c.engine);
-        auto measure = [&] (auto engine) { engine->setDamping (c.damping); a = engine->getNetwork().getDampingCoefficient(); };
+        auto measure = [&] (auto engine)
+        {
+            engine->setDamping (c.damping);
+            a = engine->getNetwork().getDampingCoefficient();
+        };
 
-        if (name == "Room")          measure (prepared<RoomReverbEngine> (c.rate));
-        else if (name == "Hall")     measure (prepared<HallReverbEngine> (c.rate));
-        else if (name == "Chamber")  measure (prepared<ChamberReverbEngine> (c.rate));
-        else                         measure (prepared<AmbienceReverbEngine> (c.rate));
+        if (name == "Room")
+            measure (prepared<RoomReverbEngine> (c.rate));
+        else if (name == "Hall")
+            measure (prepared<HallReverbEngine> (c.rate));
+        else if (name == "Chamber")
+            measure (prepared<ChamberReverbEngine> (c.rate));
+        else
+            measure (prepared<AmbienceReverbEngine> (c.rate));
 
         EXPECT_NEAR (a, dampingCoefficient (c.hz, c.rate), 1.0e-6) << c.engine << " damping " << c.damping << " at " << c.rate;
     }
@@ -214,7 +234,8 @@ TEST (ChamberEngine, PresenceLiftIsOneDecibelAt1100Hz)
 {
     for (auto rate : { 44100.0, 48000.0, 96000.0 })
     {
-        auto coefficients = juce::dsp::IIR::Coefficients<float>::makePeakFilter (rate, 1100.0f, 0.65f, juce::Decibels::decibelsToGain (1.0f));
+        auto coefficients =
+            juce::dsp::IIR::Coefficients<float>::makePeakFilter (rate, 1100.0f, 0.65f, juce::Decibels::decibelsToGain (1.0f));
         EXPECT_NEAR (juce::Decibels::gainToDecibels (coefficients->getMagnitudeForFrequency (1100.0, rate)), 1.0, 0.01);
         EXPECT_NEAR (juce::Decibels::gainToDecibels (coefficients->getMagnitudeForFrequency (40.0, rate)), 0.0, 0.05);
         EXPECT_NEAR (juce::Decibels::gainToDecibels (coefficients->getMagnitudeForFrequency (16000.0, rate)), 0.0, 0.1);
@@ -249,9 +270,14 @@ TEST (AmbienceEngine, NumbersAt48kHz)
 TEST (SafetyClipper, PassesUpToTwoThenBendsAndSilencesNonFinite)
 {
     const std::pair<float, float> cases[] {
-        { 0.0f, 0.0f }, { 1.5f, 1.5f }, { -2.0f, -2.0f }, { 2.5f, 2.0f + std::tanh (0.5f) },
-        { -3.0f, -(2.0f + std::tanh (1.0f)) }, { 1.0e30f, 3.0f },
-        { std::numeric_limits<float>::infinity(), 0.0f }, { -std::numeric_limits<float>::infinity(), 0.0f },
+        { 0.0f, 0.0f },
+        { 1.5f, 1.5f },
+        { -2.0f, -2.0f },
+        { 2.5f, 2.0f + std::tanh (0.5f) },
+        { -3.0f, -(2.0f + std::tanh (1.0f)) },
+        { 1.0e30f, 3.0f },
+        { std::numeric_limits<float>::infinity(), 0.0f },
+        { -std::numeric_limits<float>::infinity(), 0.0f },
         { std::numeric_limits<float>::quiet_NaN(), 0.0f },
     };
 

@@ -23,22 +23,43 @@ namespace
         float earlyMaxMs, earlyLevel, outputLevel;
     };
 
-    const Design room {
-        { 8.3f, 9.1f, 9.7f, 10.3f, 11.1f, 11.7f, 12.3f, 13.1f, 13.7f, 14.3f, 15.1f, 15.7f, 16.3f, 17.1f, 17.7f, 18.3f },
-        { 0.12f, 0.19f, 0.15f, 0.23f, 0.17f, 0.29f, 0.13f, 0.31f, 0.21f, 0.37f, 0.16f, 0.41f, 0.25f, 0.33f, 0.18f, 0.27f },
-        { 1, -1, 1, 1, -1, -1, 1, -1, -1, 1, -1, 1, 1, -1, 1, -1 },
-        0.12f, 0.7f, 0.5f, 1.2f, 1.12f, 17000.0f, 900.0f, 2.2f, 1907u,
-        { 4.1f, 6.7f, 9.3f, 12.1f, 15.3f }, { 5.3f, 7.9f, 10.7f, 13.7f, 16.9f }, { 0.24f, 0.19f, 0.15f, 0.11f, 0.08f },
-        20.0f, 0.45f, 0.25f
-    };
+    const Design room { { 8.3f, 9.1f, 9.7f, 10.3f, 11.1f, 11.7f, 12.3f, 13.1f, 13.7f, 14.3f, 15.1f, 15.7f, 16.3f, 17.1f, 17.7f, 18.3f },
+                        { 0.12f, 0.19f, 0.15f, 0.23f, 0.17f, 0.29f, 0.13f, 0.31f, 0.21f, 0.37f, 0.16f, 0.41f, 0.25f, 0.33f, 0.18f, 0.27f },
+                        { 1, -1, 1, 1, -1, -1, 1, -1, -1, 1, -1, 1, 1, -1, 1, -1 },
+                        0.12f,
+                        0.7f,
+                        0.5f,
+                        1.2f,
+                        1.12f,
+                        17000.0f,
+                        900.0f,
+                        2.2f,
+                        1907u,
+                        { 4.1f, 6.7f, 9.3f, 12.1f, 15.3f },
+                        { 5.3f, 7.9f, 10.7f, 13.7f, 16.9f },
+                        { 0.24f, 0.19f, 0.15f, 0.11f, 0.08f },
+                        20.0f,
+                        0.45f,
+                        0.25f };
 
-    const Design ambience {
-        { 5.3f, 6.7f, 7.9f, 8.7f, 9.7f, 11.3f, 12.7f, 14.9f },
-        { 0.14f, 0.22f, 0.17f, 0.26f, 0.19f, 0.29f, 0.31f, 0.37f },
-        { 1, -1, -1, 1, -1, 1, 1, -1 },
-        0.09f, 0.8f, 0.7f, 1.3f, 1.08f, 16000.0f, 1500.0f, 1.1f, 4211u,
-        {}, {}, {}, 0.0f, 0.0f, 0.35355338f
-    };
+    const Design ambience { { 5.3f, 6.7f, 7.9f, 8.7f, 9.7f, 11.3f, 12.7f, 14.9f },
+                            { 0.14f, 0.22f, 0.17f, 0.26f, 0.19f, 0.29f, 0.31f, 0.37f },
+                            { 1, -1, -1, 1, -1, 1, 1, -1 },
+                            0.09f,
+                            0.8f,
+                            0.7f,
+                            1.3f,
+                            1.08f,
+                            16000.0f,
+                            1500.0f,
+                            1.1f,
+                            4211u,
+                            {},
+                            {},
+                            {},
+                            0.0f,
+                            0.0f,
+                            0.35355338f };
 
     /** A ring read `delay` whole samples back (0 is the newest write). */
     struct Ring
@@ -46,9 +67,21 @@ namespace
         std::vector<float> data;
         int write = 0;
 
-        void resize (int length) { data.assign ((size_t) length, 0.0f); write = 0; }
-        float at (int back) const { const auto n = (int) data.size(); return data[(size_t) (((write - 1 - back) % n + n) % n)]; }
-        void push (float x) { data[(size_t) write] = x; write = (write + 1) % (int) data.size(); }
+        void resize (int length)
+        {
+            data.assign ((size_t) length, 0.0f);
+            write = 0;
+        }
+        float at (int back) const
+        {
+            const auto n = (int) data.size();
+            return data[(size_t) (((write - 1 - back) % n + n) % n)];
+        }
+        void push (float x)
+        {
+            data[(size_t) write] = x;
+            write = (write + 1) % (int) data.size();
+        }
     };
 
     /** One step of the algorithm at a time, for one sample at a time. */
@@ -58,9 +91,18 @@ namespace
         ReferenceNetwork (const Design& d, double rate) : design (d), sampleRate (rate), n (d.baseMs.size())
         {
             lines.resize (n);
-            base.resize (n); target.resize (n); current.resize (n); depth.resize (n);
-            oscCos.resize (n); oscSin.resize (n); oscX.resize (n); oscY.resize (n);
-            damp.assign (n, 0.0f); low.assign (n, 0.0); gainDirect.resize (n); gainLow.resize (n);
+            base.resize (n);
+            target.resize (n);
+            current.resize (n);
+            depth.resize (n);
+            oscCos.resize (n);
+            oscSin.resize (n);
+            oscX.resize (n);
+            oscY.resize (n);
+            damp.assign (n, 0.0f);
+            low.assign (n, 0.0);
+            gainDirect.resize (n);
+            gainLow.resize (n);
 
             for (size_t j = 0; j < n; ++j)
             {
@@ -279,8 +321,10 @@ namespace
         engine->prepare ({ c.rate, (juce::uint32) c.blockSize, (juce::uint32) c.channels });
         ReferenceNetwork reference (*c.design, c.rate);
 
-        engine->setDecay (2.0f);   reference.setDecay (2.0f);
-        engine->setDamping (0.5f); reference.setDamping (0.5f);
+        engine->setDecay (2.0f);
+        reference.setDecay (2.0f);
+        engine->setDamping (0.5f);
+        reference.setDamping (0.5f);
 
         const auto length = (int) (2.0 * c.rate);
         const auto left = testsignals::noise (length, 3, 0.5f);
@@ -300,7 +344,8 @@ namespace
                 reference.setSize (0.9f);
             }
 
-            auto input = [&] (const std::vector<float>& signal, int i) { return start + i < soundEnds ? signal[(size_t) (start + i)] : 0.0f; };
+            auto input = [&] (const std::vector<float>& signal, int i)
+            { return start + i < soundEnds ? signal[(size_t) (start + i)] : 0.0f; };
 
             for (int i = 0; i < n; ++i)
                 for (int ch = 0; ch < c.channels; ++ch)
@@ -329,9 +374,9 @@ TEST (NetworkReference, EnginesMatchAPlainPerSampleNetwork)
     auto makeAmbience = [] { return std::unique_ptr<IReverbEngine> (std::make_unique<AmbienceReverbEngine>()); };
 
     const Case cases[] {
-        { "Room stereo 48 kHz",     &room,     makeRoom,     48000.0, 2, 512 },
-        { "Room mono 44.1 kHz",     &room,     makeRoom,     44100.0, 1, 173 },
-        { "Room stereo 8 kHz",      &room,     makeRoom,      8000.0, 2, 37 },
+        { "Room stereo 48 kHz", &room, makeRoom, 48000.0, 2, 512 },
+        { "Room mono 44.1 kHz", &room, makeRoom, 44100.0, 1, 173 },
+        { "Room stereo 8 kHz", &room, makeRoom, 8000.0, 2, 37 },
         { "Ambience stereo 96 kHz", &ambience, makeAmbience, 96000.0, 2, 1000 },
     };
 

@@ -2,8 +2,8 @@
 // user file, and as a factory file name. Nothing may crash; a refused document changes nothing.
 // (Text that is not UTF-8 is turned away before parsing, as the preset manager does.)
 
-#include "state/ParameterState.h"
 #include "PluginProcessor.h"
+#include "state/ParameterState.h"
 #include "state/UntrustedXml.h"
 
 #include <cstdlib>

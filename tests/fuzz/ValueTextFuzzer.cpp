@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         return 0;
 
     using vlm::ui::ParamKind;
-    for (auto kind : { ParamKind::PreDelay, ParamKind::Size, ParamKind::Decay, ParamKind::Damping,
-                       ParamKind::Width, ParamKind::Mix, ParamKind::Gain, ParamKind::Frequency })
+    for (auto kind : { ParamKind::PreDelay, ParamKind::Size, ParamKind::Decay, ParamKind::Damping, ParamKind::Width, ParamKind::Mix,
+                       ParamKind::Gain, ParamKind::Frequency })
     {
         const auto value = vlm::ui::parseDisplayValue (kind, *text);
         if (std::isnan (value))

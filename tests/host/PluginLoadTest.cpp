@@ -8,13 +8,16 @@
 #include <X11/Xlib.h>
 
 #include <cstdlib>
-#include <unistd.h>
 #include <iostream>
-
+#include <unistd.h>
 
 namespace
 {
-    struct Expected { juce::String name; float start, end, centre, defaultValue; };
+    struct Expected
+    {
+        juce::String name;
+        float start, end, centre, defaultValue;
+    };
 
     // Names and defaults as a host sees them; "centre" is the value at mid-travel of a skewed range.
     std::vector<Expected> expectedParameters()
@@ -64,7 +67,11 @@ namespace
     /** VST3 keeps the processor's parameter order and normalisation. LV2 ports carry real
         values, which JUCE's LV2 host maps linearly onto 0..1, and hosts order them as they like,
         so there each parameter is found by name. */
-    enum class Published { inOrderSkewed, byNameLinear };
+    enum class Published
+    {
+        inOrderSkewed,
+        byNameLinear
+    };
 
     void checkParameters (const juce::String& format, juce::AudioPluginInstance& plugin, Published published)
     {
@@ -100,8 +107,7 @@ namespace
             if (param == nullptr)
                 continue;
 
-            const auto want = published == Published::inOrderSkewed ? normalised (e)
-                                                                    : (e.defaultValue - e.start) / (e.end - e.start);
+            const auto want = published == Published::inOrderSkewed ? normalised (e) : (e.defaultValue - e.start) / (e.end - e.start);
             check (std::abs (param->getDefaultValue() - want) < 1.0e-3f,
                    format + " " + e.name + " default " + juce::String (param->getDefaultValue()) + ", expected " + juce::String (want));
             check (std::abs (param->getValue() - want) < 1.0e-3f,
@@ -197,7 +203,8 @@ namespace
         {
             const auto a = params[i]->getValue(), b = second.getParameters()[i]->getValue();
             if (std::abs (a - b) > 6.0e-4f && ++mismatches <= 5)
-                check (false, format + " state lost " + params[i]->getName (100) + ": " + juce::String (a) + " came back as " + juce::String (b));
+                check (false,
+                       format + " state lost " + params[i]->getName (100) + ": " + juce::String (a) + " came back as " + juce::String (b));
         }
 
         check (mismatches == 0, format + " state round trip: " + juce::String (mismatches) + " parameter(s) differ");
@@ -297,7 +304,8 @@ namespace
 
         plugin.releaseResources();
         const auto growth = residentMegabytes() - afterFive;
-        std::cout << format << ": 30 editors opened and closed, memory grew " << juce::String (growth, 1) << " MB after the fifth" << std::endl;
+        std::cout << format << ": 30 editors opened and closed, memory grew " << juce::String (growth, 1) << " MB after the fifth"
+                  << std::endl;
         check (growth < 30.0, format + " memory grew " + juce::String (growth, 1) + " MB over 25 editors");
     }
 
@@ -329,9 +337,9 @@ static void internDesktopAtoms()
     if (display == nullptr)
         return;
 
-    for (auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-                        "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_STATE",
-                        "_NET_WM_STATE_HIDDEN", "_NET_WM_ALLOWED_ACTIONS", "_MOTIF_WM_HINTS", "_NET_FRAME_EXTENTS" })
+    for (auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE",
+                        "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
+                        "_NET_WM_ALLOWED_ACTIONS", "_MOTIF_WM_HINTS", "_NET_FRAME_EXTENTS" })
         XInternAtom (display, name, False);
 
     XFlush (display);

@@ -10,7 +10,12 @@ namespace
     {
         juce::String id, name;
         float start, end, interval, defaultValue;
-        enum Kind { Float, Bool, Choice } kind = Float;
+        enum Kind
+        {
+            Float,
+            Bool,
+            Choice
+        } kind = Float;
     };
 
     std::vector<ExpectedParameter> expectedLayout()
@@ -81,8 +86,12 @@ TEST (ParameterLayout, OrderIdsNamesRangesAndDefaults)
 
         switch (row.kind)
         {
-            case ExpectedParameter::Bool:   EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (ranged), nullptr); break;
-            case ExpectedParameter::Choice: EXPECT_NE (dynamic_cast<juce::AudioParameterChoice*> (ranged), nullptr); break;
+            case ExpectedParameter::Bool:
+                EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (ranged), nullptr);
+                break;
+            case ExpectedParameter::Choice:
+                EXPECT_NE (dynamic_cast<juce::AudioParameterChoice*> (ranged), nullptr);
+                break;
             case ExpectedParameter::Float:
                 EXPECT_NE (dynamic_cast<juce::AudioParameterFloat*> (ranged), nullptr);
                 EXPECT_FLOAT_EQ (range.interval, row.interval);
@@ -119,13 +128,18 @@ TEST (ParameterLayout, SkewsPutTheCentreAtMidTravel)
 
 TEST (ParameterLayout, ValueTextRules)
 {
-    struct Case { juce::String (*format) (float); float value; const char* text; };
+    struct Case
+    {
+        juce::String (*format) (float);
+        float value;
+        const char* text;
+    };
 
     const Case cases[] {
         { ValueText::frequency, 200.0f, "200 Hz" },
         { ValueText::frequency, 999.4f, "999 Hz" },
-        { ValueText::frequency, 999.5f, "1.00 kHz" },      // nearest(999.5) is 1000: ties to even
-        { ValueText::frequency, 998.5f, "998 Hz" },        // and 998.5 goes down to 998
+        { ValueText::frequency, 999.5f, "1.00 kHz" },   // nearest(999.5) is 1000: ties to even
+        { ValueText::frequency, 998.5f, "998 Hz" },     // and 998.5 goes down to 998
         { ValueText::frequency, 999.6f, "1.00 kHz" },
         { ValueText::frequency, 12340.0f, "12.34 kHz" },
         { ValueText::frequency, 20000.0f, "20.00 kHz" },
@@ -139,7 +153,7 @@ TEST (ParameterLayout, ValueTextRules)
         { ValueText::percent, 0.0f, "0%" },
         { ValueText::time, 50.0f, "50 ms" },
         { ValueText::time, 675.0f, "675 ms" },
-        { ValueText::time, 999.7f, "1000 ms" },            // the unit follows the raw value
+        { ValueText::time, 999.7f, "1000 ms" },   // the unit follows the raw value
         { ValueText::time, 999.9f, "1000 ms" },
         { ValueText::time, 1000.0f, "1.00 s" },
         { ValueText::time, 1500.0f, "1.50 s" },
@@ -159,7 +173,12 @@ TEST (ParameterLayout, EachParameterShowsItsOwnText)
 {
     ReverbPluginAudioProcessor processor;
 
-    struct Case { const char* id; float value; const char* text; };
+    struct Case
+    {
+        const char* id;
+        float value;
+        const char* text;
+    };
     const Case cases[] {
         { "crossoverFreq2", 12340.0f, "12.34 kHz" },
         { "masterOutputGainDb", -6.0f, "-6.0 dB" },

@@ -121,7 +121,13 @@ TEST (PresetBank, RegistryNamesAndLookups)
 
 TEST (PresetBank, FileNamesSplitIntoCategoryAndName)
 {
-    struct Case { const char* file; bool ok; const char* category; const char* name; };
+    struct Case
+    {
+        const char* file;
+        bool ok;
+        const char* category;
+        const char* name;
+    };
     const Case cases[] {
         { "Keys & Piano#Piano - Close Room.xml", true, "Keys & Piano", "Piano - Close Room" },
         { "A#B#C.xml", true, "A", "B#C" },
@@ -204,7 +210,8 @@ TEST (PresetBank, ListedValuesAndSharedRules)
         const auto bands = juce::StringArray::fromTokens (row.types, ";", {});
         for (int b = 0; b < 4; ++b)
         {
-            const auto type = juce::StringArray (ReverbTypeInfo::names, ReverbTypeInfo::count).indexOf (bands[b].upToFirstOccurrenceOf (" ", false, false));
+            const auto type = juce::StringArray (ReverbTypeInfo::names, ReverbTypeInfo::count)
+                                  .indexOf (bands[b].upToFirstOccurrenceOf (" ", false, false));
             EXPECT_EQ (bandValue (v, b, "reverbType"), type) << "band " << b;
             EXPECT_EQ (bandValue (v, b, "enabled"), bands[b].endsWith (" off") ? 0.0 : 1.0) << "band " << b;
             EXPECT_EQ (bandValue (v, b, "solo"), 0.0);
@@ -237,7 +244,7 @@ TEST (PresetBank, ListedValuesAndSharedRules)
     }
 
     const std::tuple<const char*, double, double> bounds[] {
-        { "preDelayMs", 0, 48 }, { "size", 0.3, 0.95 }, { "decay", 90, 5200 },
+        { "preDelayMs", 0, 48 },  { "size", 0.3, 0.95 }, { "decay", 90, 5200 },
         { "damping", 0.42, 0.9 }, { "width", 0.2, 0.7 }, { "dryWet", 0, 0.4 },
     };
 
@@ -252,12 +259,21 @@ TEST (PresetBank, TellingRows)
 {
     // Pre-delay, size, decay, damping, width, Dry/Wet of bands 0 to 3.
     const std::map<juce::String, std::array<std::array<double, 6>, 4>> rows {
-        { "Lead - Clear Plate", { { { 32, 0.55, 675, 0.57, 0.3, 0.0 }, { 32, 0.55, 1275, 0.46, 0.5, 0.192 },
-                                   { 32, 0.55, 1500, 0.42, 0.5, 0.24 }, { 32, 0.55, 1050, 0.54, 0.5, 0.132 } } } },
-        { "Pad - Octave Bloom", { { { 24, 0.82, 1710, 0.63, 0.48, 0.0 }, { 24, 0.82, 3230, 0.52, 0.68, 0.304 },
-                                   { 24, 0.82, 3800, 0.48, 0.68, 0.38 }, { 24, 0.82, 2660, 0.6, 0.68, 0.247 } } } },
-        { "Mix - Subtle Depth", { { { 0, 0.3, 90, 0.9, 0.28, 0.0 }, { 0, 0.3, 170, 0.79, 0.48, 0.048 },
-                                   { 0, 0.3, 200, 0.75, 0.48, 0.06 }, { 0, 0.3, 140, 0.87, 0.48, 0.018 } } } },
+        { "Lead - Clear Plate",
+          { { { 32, 0.55, 675, 0.57, 0.3, 0.0 },
+              { 32, 0.55, 1275, 0.46, 0.5, 0.192 },
+              { 32, 0.55, 1500, 0.42, 0.5, 0.24 },
+              { 32, 0.55, 1050, 0.54, 0.5, 0.132 } } } },
+        { "Pad - Octave Bloom",
+          { { { 24, 0.82, 1710, 0.63, 0.48, 0.0 },
+              { 24, 0.82, 3230, 0.52, 0.68, 0.304 },
+              { 24, 0.82, 3800, 0.48, 0.68, 0.38 },
+              { 24, 0.82, 2660, 0.6, 0.68, 0.247 } } } },
+        { "Mix - Subtle Depth",
+          { { { 0, 0.3, 90, 0.9, 0.28, 0.0 },
+              { 0, 0.3, 170, 0.79, 0.48, 0.048 },
+              { 0, 0.3, 200, 0.75, 0.48, 0.06 },
+              { 0, 0.3, 140, 0.87, 0.48, 0.018 } } } },
     };
 
     int found = 0;

@@ -48,7 +48,8 @@ namespace
         juce::File folder;
     };
 
-    const juce::String userPreset ("<PARAMETERS><PARAM id=\"band1.decay\" value=\"3300\"/><PARAM id=\"crossoverFreq1\" value=\"150\"/></PARAMETERS>");
+    const juce::String
+        userPreset ("<PARAMETERS><PARAM id=\"band1.decay\" value=\"3300\"/><PARAM id=\"crossoverFreq1\" value=\"150\"/></PARAMETERS>");
 
     int indexOf (PresetManager& presets, const juce::String& category, const juce::String& name)
     {
@@ -78,8 +79,11 @@ TEST (PresetManager, FreshListIsInitThenTheFactoryBank)
 
 TEST (PresetManager, UserFilesFollowTheFactoryBankSortedIgnoringCase)
 {
-    UserFolderFixture f ({ { "b.xml", userPreset }, { "A.xml", userPreset }, { "c.xml", userPreset },
-                           { "Lead - Clear Plate.xml", userPreset }, { "notes.txt", "not a preset" } });
+    UserFolderFixture f ({ { "b.xml", userPreset },
+                           { "A.xml", userPreset },
+                           { "c.xml", userPreset },
+                           { "Lead - Clear Plate.xml", userPreset },
+                           { "notes.txt", "not a preset" } });
     auto& presets = f.presets();
 
     ASSERT_EQ (presets.entries.size(), 37u);
@@ -160,7 +164,8 @@ TEST (PresetManager, UserPresetLoadsAndMissingParametersReturnToDefaults)
 TEST (PresetManager, UnusableEntriesChangeNothing)
 {
     // A file deleted after the scan, a file that is not XML, and a foreign XML document.
-    UserFolderFixture f ({ { "Gone.xml", userPreset }, { "Garbage.xml", "{ this is not xml" },
+    UserFolderFixture f ({ { "Gone.xml", userPreset },
+                           { "Garbage.xml", "{ this is not xml" },
                            { "Foreign.xml", "<svg><PARAM id=\"band1.decay\" value=\"3300\"/></svg>" },
                            { "Broken.xml", userPreset } });
     {

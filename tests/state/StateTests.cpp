@@ -72,11 +72,20 @@ TEST (StoredState, MalformedBlobsChangeNothing)
 {
     const auto good = juce::String ("<?xml version=\"1.0\"?><PARAMETERS><PARAM id=\"band0.decay\" value=\"2000\"/></PARAMETERS>");
 
-    struct Case { const char* what; juce::MemoryBlock data; };
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock data;
+    };
     std::vector<Case> cases {
         { "empty", {} },
         { "shorter than a header", juce::MemoryBlock ("VC2!\x10\0\0", 8) },
-        { "wrong magic", [&] { auto b = blob (good, (juce::uint32) good.getNumBytesAsUTF8()); static_cast<char*> (b.getData())[0] = 'X'; return b; }() },
+        { "wrong magic", [&]
+          {
+        auto b = blob (good, (juce::uint32) good.getNumBytesAsUTF8());
+        static_cast<char*> (b.getData())[0] = 'X';
+        return b;
+         }() },
         { "zero length", blob (good, 0) },
         { "magic and zero length only", blob ({}, 0) },
         { "not XML", blob ("this is not xml", 15) },
@@ -85,9 +94,13 @@ TEST (StoredState, MalformedBlobsChangeNothing)
         { "a processing instruction followed by text, which sends the XML parser round for ever",
           blob ("<?\?><PARAMETERS e=\"\"><?\?>A", 26) },
         { "the same with a comment", blob ("<PARAMETERS><PARAM id=\"band0.decay\" value=\"2000\"/><!-- x -->text</PARAMETERS>", 77) },
-        { "text that is not UTF-8", [&] { auto b = blob (good, (juce::uint32) good.getNumBytesAsUTF8());
-                                          std::memset (static_cast<char*> (b.getData()) + 60, 0xff, 30); return b; }() },
-    };
+        { "text that is not UTF-8", [&]
+          {
+        auto b = blob (good, (juce::uint32) good.getNumBytesAsUTF8());
+        std::memset (static_cast<char*> (b.getData()) + 60, 0xff, 30);
+        return b;
+         }() },
+        };
 
     for (const auto& c : cases)
     {
@@ -142,11 +155,19 @@ TEST (StoredState, PresetNameAndCategoryTravelWithTheState)
 
 TEST (StoredState, PresetNameRules)
 {
-    struct Case { const char* what; const char* attributes; const char* name; const char* category; int index; };
+    struct Case
+    {
+        const char* what;
+        const char* attributes;
+        const char* name;
+        const char* category;
+        int index;
+    };
     const Case cases[] {
         { "saved at Init", "presetName=\"Init\" presetCategory=\"\"", "Init", "", 0 },
         { "a preset that is gone", "presetName=\"Deleted Long Ago\" presetCategory=\"User\"", "Deleted Long Ago", "User", -1 },
-        { "a category that no longer matches", "presetName=\"Lead - Clear Plate\" presetCategory=\"Guitars\"", "Lead - Clear Plate", "Guitars", -1 },
+        { "a category that no longer matches", "presetName=\"Lead - Clear Plate\" presetCategory=\"Guitars\"", "Lead - Clear Plate",
+          "Guitars", -1 },
         { "no category", "presetName=\"Mix - Subtle Depth\"", "Mix - Subtle Depth", "", -1 },
         { "no preset name: the manager keeps its own", "", "Snare - Dense Plate", "Drums & Percussion", 9 },
     };

@@ -4,10 +4,16 @@
 
 #if VELMORA_SANITIZED
 
-bool ScopedAllocationCounter::available() { return false; }
+bool ScopedAllocationCounter::available()
+{
+    return false;
+}
 ScopedAllocationCounter::ScopedAllocationCounter() = default;
 ScopedAllocationCounter::~ScopedAllocationCounter() = default;
-std::size_t ScopedAllocationCounter::count() const { return 0; }
+std::size_t ScopedAllocationCounter::count() const
+{
+    return 0;
+}
 
 #else
 
@@ -46,52 +52,132 @@ namespace
     }
 }
 
-bool ScopedAllocationCounter::available()           { return true; }
-ScopedAllocationCounter::ScopedAllocationCounter()  { allocations = 0; counting = true; }
-ScopedAllocationCounter::~ScopedAllocationCounter() { counting = false; }
-std::size_t ScopedAllocationCounter::count() const  { return allocations; }
+bool ScopedAllocationCounter::available()
+{
+    return true;
+}
+ScopedAllocationCounter::ScopedAllocationCounter()
+{
+    allocations = 0;
+    counting = true;
+}
+ScopedAllocationCounter::~ScopedAllocationCounter()
+{
+    counting = false;
+}
+std::size_t ScopedAllocationCounter::count() const
+{
+    return allocations;
+}
 
 // These replace the C library's allocation functions and the global operators; clang does not
 // take the library's own declarations as their prototypes.
-#if defined(__clang__)
- #pragma clang diagnostic push
- #pragma clang diagnostic ignored "-Wmissing-prototypes"
-#endif
+# if defined(__clang__)
+#  pragma clang diagnostic push
+#  pragma clang diagnostic ignored "-Wmissing-prototypes"
+# endif
 
 extern "C"
 {
-    void* malloc (std::size_t size)                      { noteAllocation(); return __libc_malloc (size); }
-    void* calloc (std::size_t n, std::size_t size)       { noteAllocation(); return __libc_calloc (n, size); }
-    void* realloc (void* p, std::size_t size)            { noteAllocation(); return __libc_realloc (p, size); }
-    void* memalign (std::size_t a, std::size_t size)     { noteAllocation(); return __libc_memalign (a, size); }
-    void* aligned_alloc (std::size_t a, std::size_t size) { noteAllocation(); return __libc_memalign (a, size); }
+    void* malloc (std::size_t size)
+    {
+        noteAllocation();
+        return __libc_malloc (size);
+    }
+    void* calloc (std::size_t n, std::size_t size)
+    {
+        noteAllocation();
+        return __libc_calloc (n, size);
+    }
+    void* realloc (void* p, std::size_t size)
+    {
+        noteAllocation();
+        return __libc_realloc (p, size);
+    }
+    void* memalign (std::size_t a, std::size_t size)
+    {
+        noteAllocation();
+        return __libc_memalign (a, size);
+    }
+    void* aligned_alloc (std::size_t a, std::size_t size)
+    {
+        noteAllocation();
+        return __libc_memalign (a, size);
+    }
     int posix_memalign (void** out, std::size_t a, std::size_t size)
     {
         noteAllocation();
         *out = __libc_memalign (a, size);
         return *out != nullptr ? 0 : 12;   // ENOMEM
     }
-    void free (void* p)                                   { __libc_free (p); }
+    void free (void* p)
+    {
+        __libc_free (p);
+    }
 }
 
-void* operator new (std::size_t size)                                    { return newOrThrow (size); }
-void* operator new[] (std::size_t size)                                  { return newOrThrow (size); }
-void* operator new (std::size_t size, std::align_val_t a)                { return newOrThrow (size, (std::size_t) a); }
-void* operator new[] (std::size_t size, std::align_val_t a)              { return newOrThrow (size, (std::size_t) a); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept    { noteAllocation(); return __libc_malloc (size == 0 ? 1 : size); }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept  { noteAllocation(); return __libc_malloc (size == 0 ? 1 : size); }
+void* operator new (std::size_t size)
+{
+    return newOrThrow (size);
+}
+void* operator new[] (std::size_t size)
+{
+    return newOrThrow (size);
+}
+void* operator new (std::size_t size, std::align_val_t a)
+{
+    return newOrThrow (size, (std::size_t) a);
+}
+void* operator new[] (std::size_t size, std::align_val_t a)
+{
+    return newOrThrow (size, (std::size_t) a);
+}
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+{
+    noteAllocation();
+    return __libc_malloc (size == 0 ? 1 : size);
+}
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
+{
+    noteAllocation();
+    return __libc_malloc (size == 0 ? 1 : size);
+}
 
-void operator delete (void* p) noexcept                                  { __libc_free (p); }
-void operator delete[] (void* p) noexcept                                { __libc_free (p); }
-void operator delete (void* p, std::size_t) noexcept                     { __libc_free (p); }
-void operator delete[] (void* p, std::size_t) noexcept                   { __libc_free (p); }
-void operator delete (void* p, std::align_val_t) noexcept                { __libc_free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept              { __libc_free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept   { __libc_free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { __libc_free (p); }
+void operator delete (void* p) noexcept
+{
+    __libc_free (p);
+}
+void operator delete[] (void* p) noexcept
+{
+    __libc_free (p);
+}
+void operator delete (void* p, std::size_t) noexcept
+{
+    __libc_free (p);
+}
+void operator delete[] (void* p, std::size_t) noexcept
+{
+    __libc_free (p);
+}
+void operator delete (void* p, std::align_val_t) noexcept
+{
+    __libc_free (p);
+}
+void operator delete[] (void* p, std::align_val_t) noexcept
+{
+    __libc_free (p);
+}
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept
+{
+    __libc_free (p);
+}
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept
+{
+    __libc_free (p);
+}
 
-#if defined(__clang__)
- #pragma clang diagnostic pop
-#endif
+# if defined(__clang__)
+#  pragma clang diagnostic pop
+# endif
 
 #endif

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-
 namespace
 {
     double mean (const juce::AudioBuffer<float>& audio, int channel, int start, int length)

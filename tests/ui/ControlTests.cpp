@@ -1,7 +1,7 @@
 #include "PluginProcessor.h"
+#include "support/UiEvents.h"
 #include "ui/VlmHints.h"
 #include "ui/VlmWidgets.h"
-#include "support/UiEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -22,13 +22,20 @@ namespace
         return w;
     }
 
-    juce::String utf8 (const char* s) { return juce::String::fromUTF8 (s); }
+    juce::String utf8 (const char* s)
+    {
+        return juce::String::fromUTF8 (s);
+    }
 
     struct Controls : ::testing::Test
     {
         juce::RangedAudioParameter& param (const juce::String& id) { return *processor.apvts.getParameter (id); }
 
-        float real (const juce::String& id) { auto& p = param (id); return p.convertFrom0to1 (p.getValue()); }
+        float real (const juce::String& id)
+        {
+            auto& p = param (id);
+            return p.convertFrom0to1 (p.getValue());
+        }
 
         void setNormalised (const juce::String& id, float v) { param (id).setValueNotifyingHost (v); }
 
@@ -69,15 +76,15 @@ TEST_F (Controls, DragMapsVerticalMovementFromTheMouseDownPoint)
         bool shifted;
         float expected;
     } rows[] {
-        { "90 up",                     false, 0.5f, { { 0, -90 } },              false, 1.0f },
-        { "90 up with Shift",          false, 0.5f, { { 0, -90 } },              true,  0.625f },
-        { "90 down",                   false, 0.5f, { { 0, 90 } },               false, 0.0f },
-        { "out of range and back",     false, 0.5f, { { 0, -400 }, { 0, -45 } }, false, 0.75f },
-        { "half unit rounds to even",  false, 0.5f, { { 0, -0.5f } },            false, 0.5f },
-        { "one and a half rounds up",  false, 0.5f, { { 0, -1.5f } },            false, 0.5f + 2.0f / 180.0f },
-        { "slider 348 down",           true,  1.0f, { { 0, 348 } },              false, 0.0f },
-        { "slider 174 down",           true,  1.0f, { { 0, 174 } },              false, 0.5f },
-        { "slider sideways",           true,  0.5f, { { 300, 0 } },              false, 0.5f },
+        { "90 up", false, 0.5f, { { 0, -90 } }, false, 1.0f },
+        { "90 up with Shift", false, 0.5f, { { 0, -90 } }, true, 0.625f },
+        { "90 down", false, 0.5f, { { 0, 90 } }, false, 0.0f },
+        { "out of range and back", false, 0.5f, { { 0, -400 }, { 0, -45 } }, false, 0.75f },
+        { "half unit rounds to even", false, 0.5f, { { 0, -0.5f } }, false, 0.5f },
+        { "one and a half rounds up", false, 0.5f, { { 0, -1.5f } }, false, 0.5f + 2.0f / 180.0f },
+        { "slider 348 down", true, 1.0f, { { 0, 348 } }, false, 0.0f },
+        { "slider 174 down", true, 1.0f, { { 0, 174 } }, false, 0.5f },
+        { "slider sideways", true, 0.5f, { { 300, 0 } }, false, 0.5f },
     };
 
     for (const auto& row : rows)
@@ -89,7 +96,7 @@ TEST_F (Controls, DragMapsVerticalMovementFromTheMouseDownPoint)
         HostLog log (param (id));
         drag (control, row.moves, row.shifted ? shift : juce::ModifierKeys());
 
-        EXPECT_NEAR (param (id).getValue(), row.expected, 5.0e-4f) << row.what; // pre-delay steps by 0.1 ms
+        EXPECT_NEAR (param (id).getValue(), row.expected, 5.0e-4f) << row.what;   // pre-delay steps by 0.1 ms
         EXPECT_EQ (log.events.front(), 'b') << row.what;
         EXPECT_EQ (log.events.back(), 'e') << row.what;
         EXPECT_EQ (log.maxDepth, 1) << row.what;
@@ -110,7 +117,7 @@ TEST_F (Controls, DoubleClickResetsInsideTheSecondClicksGesture)
     knob.mouseUp (mouse (knob, p, p));
     knob.mouseDown (mouse (knob, p, p, {}, 2));
     knob.mouseDoubleClick (mouse (knob, p, p, {}, 2));
-    knob.mouseDrag (mouse (knob, p + juce::Point<float> (0.3f, 0.2f), p, {}, 2)); // a hand is never still
+    knob.mouseDrag (mouse (knob, p + juce::Point<float> (0.3f, 0.2f), p, {}, 2));   // a hand is never still
     knob.mouseUp (mouse (knob, p, p, {}, 2));
 
     EXPECT_FLOAT_EQ (real (preDelay), 20.0f);
@@ -140,12 +147,13 @@ TEST_F (Controls, TypedEntryIsLimitedToTheRange)
         accept = std::move (a);
     };
 
-    const struct { bool onSlot; const char* typed; float expected; } rows[] {
-        { false, "5 s",    5000.0f },
-        { false, "20 s",   10000.0f },
-        { false, "10",     50.0f },
-        { true,  "-30 dB", -24.0f },
-        { true,  "3.5",    3.5f },
+    const struct
+    {
+        bool onSlot;
+        const char* typed;
+        float expected;
+    } rows[] {
+        { false, "5 s", 5000.0f }, { false, "20 s", 10000.0f }, { false, "10", 50.0f }, { true, "-30 dB", -24.0f }, { true, "3.5", 3.5f },
     };
 
     for (const auto& row : rows)
@@ -231,9 +239,12 @@ TEST_F (Controls, HitClicksOnlyWhenReleasedInside)
     int clicks = 0;
     hit.onClick = [&] { ++clicks; };
 
-    const struct { float x, y; bool clicks; } rows[] {
-        { 5, 5, true }, { 0, 0, true }, { 39.5f, 19.5f, true },
-        { -1, 5, false }, { 40, 5, false }, { 5, 20, false }, { 5, -0.5f, false },
+    const struct
+    {
+        float x, y;
+        bool clicks;
+    } rows[] {
+        { 5, 5, true }, { 0, 0, true }, { 39.5f, 19.5f, true }, { -1, 5, false }, { 40, 5, false }, { 5, 20, false }, { 5, -0.5f, false },
     };
 
     for (const auto& row : rows)
@@ -286,7 +297,13 @@ TEST (ControlHints, Texts)
     using T = ReverbType;
     const auto sep = utf8 ("  \xe2\x80\x93  ");
 
-    const struct { ParamKind kind; T type; float value; juce::String text; } rows[] {
+    const struct
+    {
+        ParamKind kind;
+        T type;
+        float value;
+        juce::String text;
+    } rows[] {
         { ParamKind::PreDelay, T::Room, 20.0f,
           "PRE-DELAY" + sep + "20.0 ms of silence before the reverb sets in. Longer keeps the dry signal out front." },
         { ParamKind::Decay, T::Hall, 1500.0f, "DECAY" + sep + "1.50 s until the band is 60 dB down. The tail in the map drags too." },
@@ -298,10 +315,13 @@ TEST (ControlHints, Texts)
         { ParamKind::Size, T::Shimmer, 0.125f,
           "SIZE" + sep + utf8 ("how big the room is that the reflections bounce around in \xe2\x80\x93 12%.") },
         { ParamKind::Width, T::Plate, 0.3f,
-          "WIDTH" + sep + utf8 ("-40% side level on the wet signal. At \xe2\x88\x92" "100% it collapses to mono.") },
+          "WIDTH" + sep
+              + utf8 ("-40% side level on the wet signal. At \xe2\x88\x92"
+                      "100% it collapses to mono.") },
         { ParamKind::Decay, T::Ambience, 300.0f,
           "DECAY" + sep + utf8 ("AMBIENCE is gone early \xe2\x80\x93 past half a second there is little left to hear.") },
-        { ParamKind::Damping, T::Room, 0.5f, "DAMPING" + sep + utf8 ("50% \xe2\x80\x93 the top of the tail goes first, the body rings on.") },
+        { ParamKind::Damping, T::Room, 0.5f,
+          "DAMPING" + sep + utf8 ("50% \xe2\x80\x93 the top of the tail goes first, the body rings on.") },
         { ParamKind::Mix, T::Gated, 0.35f, "DRY/WET" + sep + "35% of this band is reverb. The dry half stays where it is." },
         { ParamKind::Gain, T::Room, -3.0f, {} },
         { ParamKind::Frequency, T::Hall, 500.0f, {} },

@@ -31,8 +31,21 @@ namespace
     juce::MouseEvent mouse (Display& d, juce::Point<float> at, juce::Point<float> down, int clicks = 1)
     {
         const auto now = juce::Time::getCurrentTime();
-        return { juce::Desktop::getInstance().getMainMouseSource(), at - origin, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                 &d, &d, now, down - origin, now, clicks, at != down };
+        return { juce::Desktop::getInstance().getMainMouseSource(),
+                 at - origin,
+                 {},
+                 0.0f,
+                 0.0f,
+                 0.0f,
+                 0.0f,
+                 0.0f,
+                 &d,
+                 &d,
+                 now,
+                 down - origin,
+                 now,
+                 clicks,
+                 at != down };
     }
 
     /** Centre of crossover k's handle on the canvas. */
@@ -58,14 +71,16 @@ namespace
 //==============================================================================
 TEST (Spectrum, ColumnsReadTheirBins)
 {
-    struct Row { double rate; int column, lo, hi; };
+    struct Row
+    {
+        double rate;
+        int column, lo, hi;
+    };
     const Row rows[] {
-        { 44100.0, 0,     1,    1 }, // 20..21 Hz is bin 1 only
-        { 44100.0, 138, 928,  977 },
-        { 8000.0,  0,     5,    6 }, // bins of 3.90625 Hz
-        { 4000.0,  0,     5,    6 }, // low rates read like 8 kHz
-        { 0.0,     0,     5,    6 },
-        { 8000.0,  138, 1023, 1023 },
+        { 44100.0, 0, 1, 1 },                              // 20..21 Hz is bin 1 only
+        { 44100.0, 138, 928, 977 }, { 8000.0, 0, 5, 6 },   // bins of 3.90625 Hz
+        { 4000.0, 0, 5, 6 },                               // low rates read like 8 kHz
+        { 0.0, 0, 5, 6 },           { 8000.0, 138, 1023, 1023 },
     };
 
     for (const auto& r : rows)
@@ -86,7 +101,7 @@ TEST (Spectrum, SilenceSinksToTheVisibleFloor)
     vlm::ui::SpectrumBars bars;
     bars.fill (1.0f);
 
-    EXPECT_FALSE (analyser.update (processor, bars)); // nothing handed over yet
+    EXPECT_FALSE (analyser.update (processor, bars));   // nothing handed over yet
     EXPECT_EQ (bars[0], 1.0f);
 
     juce::AudioBuffer<float> audio (2, 512);
@@ -148,13 +163,15 @@ TEST_F (DisplayTest, HandleBeatsALowerCrossoversLine)
     setCrossover (1, vlm::ui::frequencyForX (xForFrequency (200.0f) + 30.0f));
     const auto x0 = xForFrequency (context.crossover (0));
 
-    struct Row { juce::Point<float> p; int expected; };
+    struct Row
+    {
+        juce::Point<float> p;
+        int expected;
+    };
     const Row rows[] {
-        { { x0, 271.0f },        1 },  // line 0 and handle 1 overlap
-        { { x0, 200.0f },        0 },  // line 0 alone
-        { { x0 + 10.5f, 200.0f }, -1 },
-        { { x0, 275.0f },        1 },
-        { { 1100.0f, 300.0f },   -1 },
+        { { x0, 271.0f }, 1 },   // line 0 and handle 1 overlap
+        { { x0, 200.0f }, 0 },   // line 0 alone
+        { { x0 + 10.5f, 200.0f }, -1 }, { { x0, 275.0f }, 1 }, { { 1100.0f, 300.0f }, -1 },
     };
 
     for (const auto& r : rows)

@@ -89,7 +89,7 @@ namespace
 TEST_F (EditorRepaint, PaintingOnlyWhatChangedShowsWhatAFullPaintShows)
 {
     auto& surface = editor->surface;
-    auto& knob = *surface.knobs[8]; // the low-mid band's decay
+    auto& knob = *surface.knobs[8];   // the low-mid band's decay
     const auto centre = knob.getLocalBounds().getCentre().toFloat();
 
     const struct
@@ -97,40 +97,37 @@ TEST_F (EditorRepaint, PaintingOnlyWhatChangedShowsWhatAFullPaintShows)
         const char* what;
         std::function<void()> act;
     } steps[] {
-        { "a host moves a knob", [&] { set (ParamIDs::band (1, "decay"), 0.8f); } },
-        { "the user drags a knob", [&] {
-              knob.mouseEnter (mouse (knob, centre, centre));
-              knob.mouseDown (mouse (knob, centre, centre));
-              knob.mouseDrag (mouse (knob, centre + juce::Point<float> (0.0f, -40.0f), centre));
-              knob.mouseUp (mouse (knob, centre + juce::Point<float> (0.0f, -40.0f), centre));
-          } },
+        { "a host moves a knob",
+          [&] {
+        set (ParamIDs::band (1, "decay"), 0.8f);
+         } },
+        { "the user drags a knob", [&]
+          {
+        knob.mouseEnter (mouse (knob, centre, centre));
+        knob.mouseDown (mouse (knob, centre, centre));
+        knob.mouseDrag (mouse (knob, centre + juce::Point<float> (0.0f, -40.0f), centre));
+        knob.mouseUp (mouse (knob, centre + juce::Point<float> (0.0f, -40.0f), centre));
+         } },
         { "the pointer leaves the knob", [&] { knob.mouseExit (mouse (knob, {}, {})); } },
         { "a gain moves far left", [&] { set (ParamIDs::masterInputGainDb, 0.0f); } },
         { "a gain moves back", [&] { set (ParamIDs::masterInputGainDb, 0.7f); } },
-        { "solo on", [&] { surface.toggle (2, ParamIDs::solo); } },
-        { "solo off", [&] { surface.toggle (2, ParamIDs::solo); } },
+        { "solo on", [&] { surface.toggle (2, ParamIDs::solo); } }, { "solo off", [&] { surface.toggle (2, ParamIDs::solo); } },
         { "a band's reverb off", [&] { surface.toggle (0, ParamIDs::enabled); } },
         { "an algorithm step", [&] { surface.stepAlgorithm (3, +1); } },
         { "a host switches an algorithm", [&] { set (ParamIDs::band (1, "reverbType"), 6.0f / 8.0f); } },
         { "a key held down", [&] { surface.typeBackKeys[1]->mouseDown (mouse (*surface.typeBackKeys[1], {}, {})); } },
         { "and let go outside", [&] { surface.typeBackKeys[1]->mouseExit (mouse (*surface.typeBackKeys[1], {}, {})); } },
-        { "a crossover moves", [&] { surface.context.setCrossover (1, 2500.0f); } },
-        { "a preset loads", [&] { editor->loadProgram (7); } },
+        { "a crossover moves", [&] { surface.context.setCrossover (1, 2500.0f); } }, { "a preset loads", [&] { editor->loadProgram (7); } },
         { "reset to Init flashes", [&] { editor->performMenuItem (ReverbPluginAudioProcessorEditor::resetToInit); } },
-        { "analyser blocks arrive", [&] { play (2048, 0.5f); } },
-        { "louder", [&] { play (2048, 1.0f); } },
-        { "quieter", [&] { play (4096, 0.05f); } },
-        { "the window grows to 150 %", [&] { editor->chooseWindowSize (150); } },
-        { "a knob at 150 %", [&] { set (ParamIDs::band (3, "width"), 0.1f); } },
-        { "blocks at 150 %", [&] { play (2048, 0.7f); } },
+        { "analyser blocks arrive", [&] { play (2048, 0.5f); } }, { "louder", [&] { play (2048, 1.0f); } },
+        { "quieter", [&] { play (4096, 0.05f); } }, { "the window grows to 150 %", [&] { editor->chooseWindowSize (150); } },
+        { "a knob at 150 %", [&] { set (ParamIDs::band (3, "width"), 0.1f); } }, { "blocks at 150 %", [&] { play (2048, 0.7f); } },
         { "solo at 150 %", [&] { surface.toggle (0, ParamIDs::solo); } },
-        { "the window shrinks to 75 %", [&] { editor->chooseWindowSize (75); } },
-        { "blocks at 75 %", [&] { play (2048, 0.3f); } },
+        { "the window shrinks to 75 %", [&] { editor->chooseWindowSize (75); } }, { "blocks at 75 %", [&] { play (2048, 0.3f); } },
         { "a knob at 75 %", [&] { set (ParamIDs::band (0, "preDelayMs"), 0.9f); } },
-        { "the window at 125 %", [&] { editor->chooseWindowSize (125); } },
-        { "a preset at 125 %", [&] { editor->stepProgram (+1); } },
+        { "the window at 125 %", [&] { editor->chooseWindowSize (125); } }, { "a preset at 125 %", [&] { editor->stepProgram (+1); } },
         { "blocks at 125 %", [&] { play (2048, 0.9f); } },
-    };
+        };
 
     for (const auto& step : steps)
     {
@@ -187,7 +184,7 @@ TEST_F (EditorRepaint, AChangeRepaintsOnlyItsOwnArea)
         int maxPercent;
     } rows[] {
         { "one knob", [&] { set (ParamIDs::band (2, "damping"), 0.1f); }, 2 },
-        { "a band's solo", [&] { editor->surface.toggle (1, ParamIDs::solo); }, 70 }, // every band dims, the display too
+        { "a band's solo", [&] { editor->surface.toggle (1, ParamIDs::solo); }, 70 },   // every band dims, the display too
         { "the hint line", [&] { editor->surface.setHint ("SOMETHING"); }, 6 },
         { "a gain", [&] { set (ParamIDs::masterOutputGainDb, 0.2f); }, 5 },
         { "analyser blocks", [&] { play (4096, 0.5f); }, 15 },

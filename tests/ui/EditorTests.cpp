@@ -18,7 +18,8 @@ namespace
 {
     void deliverPostedMessages()
     {
-        while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+        while (juce::dispatchNextMessageOnSystemQueue (true))
+        {}
     }
 
     const juce::Identifier uiScale { "uiScale" };
@@ -62,13 +63,14 @@ namespace
 
 TEST_F (EditorTest, WindowFollowsTheStoredScale)
 {
-    const struct { juce::var stored; int width, height, percent; } rows[] {
-        { {},      1200, 880, 100 },
-        { 1.25,    1500, 1100, 125 },
-        { 3.0,     1800, 1320, 150 },
-        { 0.5,     900, 660, 75 },
-        { "bogus", 900, 660, 75 },  // reads as 0, clamped up
-        { "nan",   1200, 880, 100 }, // a damaged file's text: the default size
+    const struct
+    {
+        juce::var stored;
+        int width, height, percent;
+    } rows[] {
+        { {}, 1200, 880, 100 },    { 1.25, 1500, 1100, 125 }, { 3.0, 1800, 1320, 150 },
+        { 0.5, 900, 660, 75 },     { "bogus", 900, 660, 75 },   // reads as 0, clamped up
+        { "nan", 1200, 880, 100 },                              // a damaged file's text: the default size
     };
 
     for (const auto& row : rows)
@@ -104,7 +106,7 @@ TEST_F (EditorTest, SizeKeysStoreTheScaleOnTheStateTree)
     EXPECT_EQ (e.getWidth(), 1500);
     EXPECT_EQ (e.surface.getTransform(), juce::AffineTransform::scale (1.25f));
 
-    e.surface.onWindowSize (125); // the same size again: nothing for the tree's listeners
+    e.surface.onWindowSize (125);   // the same size again: nothing for the tree's listeners
     e.surface.onWindowSize (75);
     EXPECT_EQ (e.getHeight(), 660);
     EXPECT_EQ (counter.count, 2);
@@ -117,12 +119,13 @@ TEST_F (EditorTest, ProgramStepsWrapAndCountFromTheFirstEntryWhenNoneIsCurrent)
     auto& e = open();
     const auto last = (int) presets().entries.size() - 1;
 
-    const struct { int current; int delta; int loaded; } rows[] {
-        { last, +1, 0 },
-        { 0, -1, last },
-        { 3, +1, 4 },
-        { -1, +1, 1 },
-        { -1, -1, last },
+    const struct
+    {
+        int current;
+        int delta;
+        int loaded;
+    } rows[] {
+        { last, +1, 0 }, { 0, -1, last }, { 3, +1, 4 }, { -1, +1, 1 }, { -1, -1, last },
     };
 
     for (const auto& row : rows)
@@ -172,7 +175,7 @@ TEST_F (EditorTest, ProgramListGroupsRunsOfACategory)
 
     entries.clear();
     EXPECT_EQ (e.programListMenu().getNumItems(), 0);
-    e.surface.onProgramStep (1); // nothing to step through
+    e.surface.onProgramStep (1);   // nothing to step through
 }
 
 TEST_F (EditorTest, MainMenuItems)
@@ -186,7 +189,8 @@ TEST_F (EditorTest, MainMenuItems)
         seen.add (item.isSeparator ? "-" : item.isSectionHeader ? "[" + item.text + "]" : juce::String (item.itemID) + " " + item.text);
     }
 
-    EXPECT_EQ (seen, juce::StringArray ({ "[Velmora " JucePlugin_VersionString "]", "1 Reset to Init", "-", "4 Font notice", "2 About Velmora" }));
+    EXPECT_EQ (
+        seen, juce::StringArray ({ "[Velmora " JucePlugin_VersionString "]", "1 Reset to Init", "-", "4 Font notice", "2 About Velmora" }));
 }
 
 TEST_F (EditorTest, ResetToInitFlashesFor45Ticks)
@@ -200,7 +204,7 @@ TEST_F (EditorTest, ResetToInitFlashesFor45Ticks)
 
     EXPECT_EQ (presets().currentIndex, 0);
     EXPECT_EQ (e.surface.programName, "Init");
-    EXPECT_EQ ((double) processor.apvts.state[uiScale], 1.25); // the window size is kept
+    EXPECT_EQ ((double) processor.apvts.state[uiScale], 1.25);   // the window size is kept
     EXPECT_EQ (e.flashText, "Factory state restored");
 
     for (int tick = 1; tick <= 45; ++tick)
@@ -220,7 +224,9 @@ TEST_F (EditorTest, NoticesOpenOverTheSurfaceAtItsScale)
     e.performMenuItem (ReverbPluginAudioProcessorEditor::fontNotice);
     EXPECT_TRUE (e.infoOverlay.isVisible());
     EXPECT_EQ (e.infoOverlay.title, "FONT NOTICE");
-    EXPECT_EQ (e.infoOverlay.body, juce::String::fromUTF8 ("Space Grotesk  \xc2\xb7  Copyright 2020 The Space Grotesk Project Authors  \xc2\xb7  SIL Open Font License 1.1"));
+    EXPECT_EQ (e.infoOverlay.body,
+               juce::String::fromUTF8 (
+                   "Space Grotesk  \xc2\xb7  Copyright 2020 The Space Grotesk Project Authors  \xc2\xb7  SIL Open Font License 1.1"));
     EXPECT_EQ (e.infoOverlay.getParentComponent(), &e);
     EXPECT_EQ (e.infoOverlay.getTransform(), juce::AffineTransform::scale (1.5f));
 
@@ -240,7 +246,7 @@ TEST_F (EditorTest, PostedActionsNeverReachAClosedEditor)
     EXPECT_EQ (reached, 2);
 
     open().post ([&reached] (ReverbPluginAudioProcessorEditor&) { ++reached; });
-    editor.reset(); // the host closes the window before the message arrives
+    editor.reset();   // the host closes the window before the message arrives
     deliverPostedMessages();
     EXPECT_EQ (reached, 2);
 }
@@ -291,7 +297,11 @@ TEST_F (EditorTest, LoadAcceptsOnlyPresetDocuments)
     dir.createDirectory();
 
     const auto before = decay0();
-    const struct { const char* name; const char* text; } refused[] {
+    const struct
+    {
+        const char* name;
+        const char* text;
+    } refused[] {
         { "notes.xml", "just some words" },
         { "foreign.xml", "<SETTINGS><PARAM id=\"band0.decay\" value=\"5000\"/></SETTINGS>" },
     };
@@ -347,7 +357,11 @@ TEST_F (EditorTest, WindowScaleTravelsWithThePresets)
 
 TEST_F (EditorTest, ClosingTheWindowMidDragEndsTheHostGesture)
 {
-    const struct { const char* what; juce::String id; } rows[] {
+    const struct
+    {
+        const char* what;
+        juce::String id;
+    } rows[] {
         { "knob", ParamIDs::band (0, ParamIDs::size) },
         { "gain slider", ParamIDs::masterOutputGainDb },
     };
@@ -355,8 +369,8 @@ TEST_F (EditorTest, ClosingTheWindowMidDragEndsTheHostGesture)
     for (const auto& row : rows)
     {
         auto& e = open();
-        juce::Component& control = row.id == ParamIDs::masterOutputGainDb ? static_cast<juce::Component&> (*e.surface.outputSlider)
-                                                                          : *e.surface.knobs[1];
+        juce::Component& control =
+            row.id == ParamIDs::masterOutputGainDb ? static_cast<juce::Component&> (*e.surface.outputSlider) : *e.surface.knobs[1];
         HostLog log (*processor.apvts.getParameter (row.id));
 
         control.mouseDown (mouse (control, { 5.0f, 5.0f }, { 5.0f, 5.0f }));
@@ -376,7 +390,11 @@ TEST_F (EditorTest, MenusTakeTheWindowsScale)
     processor.apvts.state.setProperty (uiScale, 1.5, nullptr);
     auto& e = open();
 
-    const struct { const char* what; std::function<void()> show; } rows[] {
+    const struct
+    {
+        const char* what;
+        std::function<void()> show;
+    } rows[] {
         { "main menu", [&] { e.showMainMenu(); } },
         { "program list", [&] { e.showPresetList(); } },
         { "algorithm menu", [&] { e.surface.openTypeMenu (2, e.surface.typeNameKeys[2].get()); } },

@@ -7,7 +7,6 @@
 #include <typeinfo>
 #include <vector>
 
-
 using orvanta::context::FileOverlay;
 using orvanta::context::InfoOverlay;
 
@@ -61,9 +60,9 @@ namespace
             overlay->open (host.surface, "TITLE", folder, "*.xml", saveMode,
                            [this] (const juce::File& f)
                            {
-                               committed.push_back (f);
-                               return reply;
-                           });
+                committed.push_back (f);
+                return reply;
+            });
         }
 
         // The framework delivers text-change notifications from the message loop, which the tests do
@@ -90,8 +89,8 @@ namespace
             return names;
         }
 
-        juce::File dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                             .getChildFile ("velmora-overlay-" + juce::Uuid().toString());
+        juce::File dir =
+            juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("velmora-overlay-" + juce::Uuid().toString());
         Host host;
         std::unique_ptr<FileOverlay> overlay = std::make_unique<FileOverlay>();
         std::vector<juce::File> committed;
@@ -101,8 +100,7 @@ namespace
     juce::MouseEvent doubleClickOn (juce::Component& c)
     {
         const auto now = juce::Time::getCurrentTime();
-        return { juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                 &c, &c, now, {}, now, 2, false };
+        return { juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, {}, now, 2, false };
     }
 }
 
@@ -125,16 +123,20 @@ TEST_F (FileOverlayFlow, SaveResolvesTypedNamesAndPaths)
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     makeFile (dir.getChildFile ("sub/Keep.txt"));
 
-    const struct { juce::String typed; juce::File expected; } rows[] {
-        { "Warm Room",                                        dir.getChildFile ("Warm Room.xml") },
-        { "Room 2.5 long",                                    dir.getChildFile ("Room 2.xml") },
-        { "Bright Hall.txt",                                  dir.getChildFile ("Bright Hall.xml") },
-        { "  Padded  ",                                       dir.getChildFile ("Padded.xml") },
-        { "sub/Deep",                                         dir.getChildFile ("sub/Deep.xml") },
-        { "sub/../Back",                                      dir.getChildFile ("Back.xml") },
+    const struct
+    {
+        juce::String typed;
+        juce::File expected;
+    } rows[] {
+        { "Warm Room", dir.getChildFile ("Warm Room.xml") },
+        { "Room 2.5 long", dir.getChildFile ("Room 2.xml") },
+        { "Bright Hall.txt", dir.getChildFile ("Bright Hall.xml") },
+        { "  Padded  ", dir.getChildFile ("Padded.xml") },
+        { "sub/Deep", dir.getChildFile ("sub/Deep.xml") },
+        { "sub/../Back", dir.getChildFile ("Back.xml") },
         { "\"" + dir.getChildFile ("sub/Pasted.xml").getFullPathName() + "\"", dir.getChildFile ("sub/Pasted.xml") },
-        { "'" + dir.getChildFile ("Single").getFullPathName() + "'",          dir.getChildFile ("Single.xml") },
-        { "~/Velmora Probe",                                  home.getChildFile ("Velmora Probe.xml") },
+        { "'" + dir.getChildFile ("Single").getFullPathName() + "'", dir.getChildFile ("Single.xml") },
+        { "~/Velmora Probe", home.getChildFile ("Velmora Probe.xml") },
     };
 
     for (const auto& row : rows)
@@ -152,11 +154,15 @@ TEST_F (FileOverlayFlow, LoadNeedsAnExistingFileAsTyped)
 {
     const auto hall = makeFile (dir.getChildFile ("Hall.xml"));
 
-    const struct { juce::String typed; bool commits; } rows[] {
-        { "Hall.xml",                              true },
-        { "\"" + hall.getFullPathName() + "\"",    true },
-        { "Hall",                                  false },
-        { "Missing.xml",                           false },
+    const struct
+    {
+        juce::String typed;
+        bool commits;
+    } rows[] {
+        { "Hall.xml", true },
+        { "\"" + hall.getFullPathName() + "\"", true },
+        { "Hall", false },
+        { "Missing.xml", false },
         { dir.getChildFile ("nowhere/Hall.xml").getFullPathName(), false },
     };
 
@@ -223,16 +229,21 @@ TEST_F (FileOverlayFlow, FolderNamesOpenTheFolderInsteadOfCommitting)
     makeFile (sub.getChildFile ("Inner.xml"));
     dir.getChildFile ("Archive.xml").createDirectory();
 
-    const struct { bool saveMode; juce::String typed; juce::File opens; } rows[] {
-        { true,  "Sub Folder",                              sub },
-        { false, "Sub Folder",                              sub },
-        { false, "\"" + sub.getFullPathName() + "\"",       sub },
-        { true,  "Sub Folder/..",                           dir },
-        { false, "Sub Folder/.",                            sub },
-        { false, "/..",                                     juce::File ("/") },
-        { false, "Sub Folder/../../..",                     dir.getParentDirectory().getParentDirectory() },
+    const struct
+    {
+        bool saveMode;
+        juce::String typed;
+        juce::File opens;
+    } rows[] {
+        { true, "Sub Folder", sub },
+        { false, "Sub Folder", sub },
+        { false, "\"" + sub.getFullPathName() + "\"", sub },
+        { true, "Sub Folder/..", dir },
+        { false, "Sub Folder/.", sub },
+        { false, "/..", juce::File ("/") },
+        { false, "Sub Folder/../../..", dir.getParentDirectory().getParentDirectory() },
         // The extension rule must not hand a folder to the save action.
-        { true,  "Archive",                                 dir.getChildFile ("Archive.xml") },
+        { true, "Archive", dir.getChildFile ("Archive.xml") },
     };
 
     for (const auto& row : rows)
@@ -276,9 +287,14 @@ TEST_F (FileOverlayFlow, ListsFoldersFirstThenMatchingFilesInNaturalOrder)
 
 TEST_F (FileOverlayFlow, EmptyFolderHint)
 {
-    const struct { const char* folder; bool withSubFolder; juce::String hint; } rows[] {
-        { "empty",       false, emptyHint },
-        { "only-folder", true,  browseHint },
+    const struct
+    {
+        const char* folder;
+        bool withSubFolder;
+        juce::String hint;
+    } rows[] {
+        { "empty", false, emptyHint },
+        { "only-folder", true, browseHint },
     };
 
     for (const auto& row : rows)
@@ -331,9 +347,14 @@ TEST_F (FileOverlayFlow, DoubleClicks)
 
 TEST_F (FileOverlayFlow, OpenConfiguresTheOverlayForItsMode)
 {
-    const struct { bool saveMode; const char* button; const char* placeholder; } rows[] {
-        { true,  "SAVE PRESET", "Preset name" },
-        { false, "LOAD",        "Select a file or paste a full path" },
+    const struct
+    {
+        bool saveMode;
+        const char* button;
+        const char* placeholder;
+    } rows[] {
+        { true, "SAVE PRESET", "Preset name" },
+        { false, "LOAD", "Select a file or paste a full path" },
     };
 
     for (const auto& row : rows)
@@ -397,7 +418,8 @@ namespace
     }
 
     template <typename Overlay>
-    struct OverlayShell : ::testing::Test {};
+    struct OverlayShell : ::testing::Test
+    {};
 
     using OverlayTypes = ::testing::Types<FileOverlay, InfoOverlay>;
     TYPED_TEST_SUITE (OverlayShell, OverlayTypes, ::testing::internal::DefaultNameGenerator);
@@ -405,11 +427,15 @@ namespace
 
 TYPED_TEST (OverlayShell, OnlyAPlainEscapeClosesIt)
 {
-    const struct { juce::ModifierKeys modifiers; bool closes; } rows[] {
-        { {},                                    true },
-        { juce::ModifierKeys::shiftModifier,     false },
-        { juce::ModifierKeys::commandModifier,   false },
-        { juce::ModifierKeys::altModifier,       false },
+    const struct
+    {
+        juce::ModifierKeys modifiers;
+        bool closes;
+    } rows[] {
+        { {}, true },
+        { juce::ModifierKeys::shiftModifier, false },
+        { juce::ModifierKeys::commandModifier, false },
+        { juce::ModifierKeys::altModifier, false },
     };
 
     Host host;
@@ -523,7 +549,11 @@ TEST (FileOverlayKeys, EscapeClosesItEvenFromTheNameField)
     Host host;
     FileOverlay overlay;
 
-    const struct { juce::KeyPress key; bool closes; } rows[] {
+    const struct
+    {
+        juce::KeyPress key;
+        bool closes;
+    } rows[] {
         { juce::KeyPress (juce::KeyPress::escapeKey), true },
         { juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0), false },
         { juce::KeyPress ('a', {}, 'a'), false },
@@ -536,5 +566,5 @@ TEST (FileOverlayKeys, EscapeClosesItEvenFromTheNameField)
         EXPECT_EQ (overlay.isVisible(), ! row.closes) << row.key.getTextDescription();
     }
 
-    EXPECT_EQ (overlay.nameField.getText(), "a"); // typing still reaches the field
+    EXPECT_EQ (overlay.nameField.getText(), "a");   // typing still reaches the field
 }

@@ -1,7 +1,7 @@
 #include "PluginProcessor.h"
+#include "support/UiEvents.h"
 #include "ui/VlmLayout.h"
 #include "ui/VlmSurface.h"
-#include "support/UiEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -99,9 +99,14 @@ TEST_F (SurfaceTest, AlgorithmStepsWrapBothWaysInOneGesture)
     const auto id = ParamIDs::band (2, ParamIDs::reverbType);
     auto& type = dynamic_cast<juce::AudioParameterChoice&> (param (id));
 
-    const struct { int from; bool forward; int to; } rows[] {
-        { 0, false, 8 }, // Room back to Gated
-        { 8, true, 0 },  // Gated on to Room
+    const struct
+    {
+        int from;
+        bool forward;
+        int to;
+    } rows[] {
+        { 0, false, 8 },   // Room back to Gated
+        { 8, true, 0 },    // Gated on to Room
         { 1, true, 2 },
         { 4, false, 3 },
     };
@@ -133,7 +138,7 @@ TEST_F (SurfaceTest, ReverbAndSoloKeysToggleTheirBand)
     click (*surface.soloKeys[1]);
     EXPECT_TRUE (context.bandSolo (1));
     EXPECT_FALSE (context.audible (0));
-    EXPECT_TRUE (context.bandEnabled (0)); // its LED stays lit
+    EXPECT_TRUE (context.bandEnabled (0));   // its LED stays lit
     click (*surface.soloKeys[1]);
     EXPECT_FALSE (context.bandSolo (1));
     EXPECT_EQ (param (solo).getValue(), 0.0f);
@@ -147,7 +152,7 @@ TEST_F (SurfaceTest, HintLineFollowsThePointer)
     key.mouseEnter (mouse (key, p, p));
     EXPECT_EQ (surface.hint, "SAVE  -  store this setting as a program");
     key.mouseExit (mouse (key, p, p));
-    EXPECT_EQ (surface.hint, ""); // the idle title is drawn
+    EXPECT_EQ (surface.hint, "");   // the idle title is drawn
 
     // The algorithm name describes the algorithm the band has when the pointer arrives.
     param (ParamIDs::band (3, ParamIDs::reverbType)).setValueNotifyingHost (6 * 0.125f);
@@ -166,8 +171,7 @@ TEST_F (SurfaceTest, HintLineFollowsThePointer)
 TEST_F (SurfaceTest, ValueReadoutsOpenTypedEntryForTheirControl)
 {
     juce::StringArray titles;
-    context.requestValue = [&titles] (const juce::String& title, const juce::String& text, auto)
-    { titles.add (title + " = " + text); };
+    context.requestValue = [&titles] (const juce::String& title, const juce::String& text, auto) { titles.add (title + " = " + text); };
 
     click (*surface.valueHits[6 * 2 + 5]);
     click (*surface.inputValue);
@@ -177,7 +181,7 @@ TEST_F (SurfaceTest, ValueReadoutsOpenTypedEntryForTheirControl)
 
 TEST_F (SurfaceTest, LedsFollowTheSwitchesAndTheWindowSize)
 {
-    surface.sizePercent = 110; // not one of the keys: no LED at all
+    surface.sizePercent = 110;   // not one of the keys: no LED at all
     const auto none = render();
 
     surface.sizePercent = 125;
@@ -194,14 +198,19 @@ TEST_F (SurfaceTest, LedsFollowTheSwitchesAndTheWindowSize)
 
 TEST_F (SurfaceTest, PointerTurnsFromLowerLeftToLowerRight)
 {
-    const auto area = layout::p_pointerB0On.translated (88.0f, 0.0f); // band 0 SIZE
+    const auto area = layout::p_pointerB0On.translated (88.0f, 0.0f);   // band 0 SIZE
     auto& size = param (ParamIDs::band (0, ParamIDs::size));
 
-    const auto at = [&] (float v) { size.setValueNotifyingHost (v); return render(); };
+    const auto at = [&] (float v)
+    {
+        size.setValueNotifyingHost (v);
+        return render();
+    };
     const auto low = at (0.0f), mid = at (0.5f), high = at (1.0f);
 
     // At 0.5 the pointer stands straight up, clear of the lower quarters of its area.
-    const juce::Rectangle<float> lowerLeft { area.getX(), area.getCentreY() + 4.0f, area.getWidth() / 2.0f - 4.0f, area.getHeight() / 2.0f - 4.0f };
+    const juce::Rectangle<float> lowerLeft { area.getX(), area.getCentreY() + 4.0f, area.getWidth() / 2.0f - 4.0f,
+                                             area.getHeight() / 2.0f - 4.0f };
     const auto lowerRight = lowerLeft.translated (area.getWidth() / 2.0f + 4.0f, 0.0f);
 
     EXPECT_TRUE (differIn (low, mid, lowerLeft));

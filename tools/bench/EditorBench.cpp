@@ -64,7 +64,7 @@ namespace
         long long n = 0;
     };
 
-    constexpr int ticksPerRun = 250; // ten seconds of an open window
+    constexpr int ticksPerRun = 250;   // ten seconds of an open window
 
     void editor (benchmark::State& state, bool live)
     {
@@ -115,8 +115,14 @@ namespace
         state.counters["core_percent"] = 100.0 * cpu / ((double) ticks * tickSeconds);
     }
 
-    void editorAtRest (benchmark::State& state) { editor (state, false); }
-    void editorLive (benchmark::State& state)   { editor (state, true); }
+    void editorAtRest (benchmark::State& state)
+    {
+        editor (state, false);
+    }
+    void editorLive (benchmark::State& state)
+    {
+        editor (state, true);
+    }
 }
 
 BENCHMARK (editorAtRest)->Name ("editor/rest")->Arg (100)->Unit (benchmark::kMillisecond);

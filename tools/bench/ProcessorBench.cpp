@@ -81,7 +81,12 @@ namespace
         report (state, cpu, sampleRate);
     }
 
-    enum Load { steady = 0, switching = 1, idle = 2 };
+    enum Load
+    {
+        steady = 0,
+        switching = 1,
+        idle = 2
+    };
 
     /** The whole plug-in. Switching: every band sits on Shimmer (the costliest engine) and flips
         to Plate (the next costliest) and back every 50 ms, so a fade is always running. Idle: the
@@ -109,7 +114,7 @@ namespace
 
         if (load == idle)
         {
-            processor.processBlock (source, midi); // some sound first, then its tail dies
+            processor.processBlock (source, midi);   // some sound first, then its tail dies
 
             source.clear();
 
@@ -147,16 +152,24 @@ namespace
 
 // The whole plug-in at its default state (four bands of Room), the worst case (every band
 // switching between its two costliest engines), and idle (silence after the tails have died).
-BENCHMARK (processorAtRate)->Name ("processor/default_state")->ArgsProduct ({ { 44100, 48000, 96000 }, { steady } })
-    ->Unit (benchmark::kMicrosecond)->MinTime (2.0);
-BENCHMARK (processorAtRate)->Name ("processor/all_switching")->ArgsProduct ({ { 48000 }, { switching } })
-    ->Unit (benchmark::kMicrosecond)->MinTime (2.0);
-BENCHMARK (processorAtRate)->Name ("processor/idle")->ArgsProduct ({ { 48000 }, { idle } })
-    ->Unit (benchmark::kMicrosecond)->MinTime (2.0);
+BENCHMARK (processorAtRate)
+    ->Name ("processor/default_state")
+    ->ArgsProduct ({ { 44100, 48000, 96000 }, { steady } })
+    ->Unit (benchmark::kMicrosecond)
+    ->MinTime (2.0);
+BENCHMARK (processorAtRate)
+    ->Name ("processor/all_switching")
+    ->ArgsProduct ({ { 48000 }, { switching } })
+    ->Unit (benchmark::kMicrosecond)
+    ->MinTime (2.0);
+BENCHMARK (processorAtRate)->Name ("processor/idle")->ArgsProduct ({ { 48000 }, { idle } })->Unit (benchmark::kMicrosecond)->MinTime (2.0);
 
 // Each engine alone at 48 kHz.
-BENCHMARK (engineAtRate)->Name ("engine")->ArgsProduct ({ { 0, 1, 2, 3, 4, 5, 6, 7, 8 }, { 48000 } })
-    ->Unit (benchmark::kMicrosecond)->MinTime (2.0);
+BENCHMARK (engineAtRate)
+    ->Name ("engine")
+    ->ArgsProduct ({ { 0, 1, 2, 3, 4, 5, 6, 7, 8 }, { 48000 } })
+    ->Unit (benchmark::kMicrosecond)
+    ->MinTime (2.0);
 
 int main (int argc, char** argv)
 {

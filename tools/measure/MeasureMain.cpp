@@ -52,12 +52,18 @@ int main (int argc, char* argv[])
     for (int i = 1; i + 1 < argc; i += 2)
     {
         const juce::String option (argv[i]), value (argv[i + 1]);
-        if (option == "--rate")         rate = value.getDoubleValue();
-        else if (option == "--size")    size = value.getFloatValue();
-        else if (option == "--damping") damping = value.getFloatValue();
-        else if (option == "--types")   types = numberList (value);
-        else if (option == "--decays")  decays = numberList (value);
-        else if (option == "--band")    bandHz = value.getDoubleValue();
+        if (option == "--rate")
+            rate = value.getDoubleValue();
+        else if (option == "--size")
+            size = value.getFloatValue();
+        else if (option == "--damping")
+            damping = value.getFloatValue();
+        else if (option == "--types")
+            types = numberList (value);
+        else if (option == "--decays")
+            decays = numberList (value);
+        else if (option == "--band")
+            bandHz = value.getDoubleValue();
         else
         {
             std::cerr << "velmora-measure: unknown option " << option << std::endl;

@@ -78,12 +78,12 @@ juce::String BatchRender::plan (const juce::Array<juce::File>& inputs, const juc
         const auto output = identity (job.output);
 
         if (const auto input = byInput.find (output); input != byInput.end())
-            return "the output " + job.output.getFullPathName() + " would overwrite the input "
-                 + input->second->input.getFullPathName() + "; choose another --out-dir";
+            return "the output " + job.output.getFullPathName() + " would overwrite the input " + input->second->input.getFullPathName()
+                   + "; choose another --out-dir";
 
         if (const auto [earlier, isNew] = byOutput.emplace (output, &job); ! isNew)
-            return earlier->second->input.getFullPathName() + " and " + job.input.getFullPathName()
-                 + " would both be written to " + job.output.getFullPathName();
+            return earlier->second->input.getFullPathName() + " and " + job.input.getFullPathName() + " would both be written to "
+                   + job.output.getFullPathName();
     }
 
     return {};
@@ -130,7 +130,7 @@ int BatchRender::run (const RenderOptions& options)
             done += r.progress;
 
         return "rendering " + juce::String (total) + " files: " + juce::String ((int) (100.0 * done / total)) + "% ("
-             + juce::String (written) + " written" + (failed > 0 ? ", " + juce::String (failed) + " failed)" : juce::String (")"));
+               + juce::String (written) + " written" + (failed > 0 ? ", " + juce::String (failed) + " failed)" : juce::String (")"));
     };
 
     while (next < total || ! running.empty())
@@ -150,8 +150,9 @@ int BatchRender::run (const RenderOptions& options)
                 continue;
             }
 
-            r.thread = std::thread ([&r, &options, &mutex, &changed]
-            {
+            r.thread = std::thread (
+                [&r, &options, &mutex, &changed]
+                {
                 r.error = renderOne (r, options);
                 {
                     const std::lock_guard<std::mutex> lock (mutex);
@@ -163,8 +164,8 @@ int BatchRender::run (const RenderOptions& options)
 
         {
             std::unique_lock<std::mutex> lock (mutex);
-            changed.wait_for (lock, std::chrono::milliseconds (100), [&]
-            {
+            changed.wait_for (lock, std::chrono::milliseconds (100),
+                              [&] {
                 return std::any_of (running.begin(), running.end(), [] (const Running& r) { return r.finished.load(); });
             });
         }

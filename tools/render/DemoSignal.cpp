@@ -4,7 +4,6 @@
 #include <numeric>
 #include <vector>
 
-
 namespace
 {
     constexpr double bpm = 110.0;
@@ -60,8 +59,8 @@ namespace
         addPanned (out, start, hit, 0.0f);
     }
 
-    void addNoiseHit (juce::AudioBuffer<float>& out, int start, double fs, juce::Random& random,
-                      double seconds, double decayRate, float level, float pan, bool bright)
+    void addNoiseHit (juce::AudioBuffer<float>& out, int start, double fs, juce::Random& random, double seconds, double decayRate,
+                      float level, float pan, bool bright)
     {
         std::vector<float> hit ((size_t) (seconds * fs));
         float previous = 0.0f;
@@ -84,8 +83,7 @@ namespace
     }
 
     // Karplus-Strong string: a noise burst circulating in a lowpassed delay loop.
-    void addPluck (juce::AudioBuffer<float>& out, int start, double fs, juce::Random& random,
-                   double frequency, float level, float pan)
+    void addPluck (juce::AudioBuffer<float>& out, int start, double fs, juce::Random& random, double frequency, float level, float pan)
     {
         const auto period = juce::jmax (2, (int) std::round (fs / frequency));
         std::vector<float> loop ((size_t) period);

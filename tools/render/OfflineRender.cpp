@@ -28,15 +28,13 @@ std::optional<OfflineRender::Source> OfflineRender::readInput (const juce::File&
 
     if (reader->numChannels < 1 || reader->numChannels > 2)
     {
-        error = file.getFileName() + " has " + juce::String (reader->numChannels)
-              + " channels; velmora-render takes mono or stereo files";
+        error = file.getFileName() + " has " + juce::String (reader->numChannels) + " channels; velmora-render takes mono or stereo files";
         return std::nullopt;
     }
 
     if (reader->sampleRate < 8000.0 || reader->sampleRate > 192000.0)
     {
-        error = file.getFileName() + " is at " + juce::String (reader->sampleRate)
-              + " Hz; velmora-render takes 8000 to 192000 Hz";
+        error = file.getFileName() + " is at " + juce::String (reader->sampleRate) + " Hz; velmora-render takes 8000 to 192000 Hz";
         return std::nullopt;
     }
 
@@ -112,9 +110,8 @@ juce::String OfflineRender::configure (ReverbPluginAudioProcessor& processor, co
     return {};
 }
 
-juce::AudioBuffer<float> OfflineRender::render (ReverbPluginAudioProcessor& processor, const Source& source,
-                                                int blockSize, double tailSeconds,
-                                                const std::function<void (int, int)>& afterBlock)
+juce::AudioBuffer<float> OfflineRender::render (ReverbPluginAudioProcessor& processor, const Source& source, int blockSize,
+                                                double tailSeconds, const std::function<void (int, int)>& afterBlock)
 {
     const auto tailSamples = (int) std::ceil (tailSeconds * source.sampleRate);
     const auto total = source.audio.getNumSamples() + tailSamples;
@@ -123,8 +120,7 @@ juce::AudioBuffer<float> OfflineRender::render (ReverbPluginAudioProcessor& proc
     out.clear();
 
     for (int c = 0; c < 2; ++c)
-        out.copyFrom (c, 0, source.audio, juce::jmin (c, source.audio.getNumChannels() - 1), 0,
-                      source.audio.getNumSamples());
+        out.copyFrom (c, 0, source.audio, juce::jmin (c, source.audio.getNumChannels() - 1), 0, source.audio.getNumSamples());
 
     processor.setRateAndBufferSizeDetails (source.sampleRate, blockSize);
     processor.prepareToPlay (source.sampleRate, blockSize);

@@ -32,8 +32,7 @@ namespace OfflineRender
 
     /** Runs the processor over the input plus the tail. Mono input feeds both channels.
         `afterBlock` is told the frames done so far and the total after every block. */
-    juce::AudioBuffer<float> render (vlm::ReverbPluginAudioProcessor& processor, const Source& source,
-                                     int blockSize, double tailSeconds,
+    juce::AudioBuffer<float> render (vlm::ReverbPluginAudioProcessor& processor, const Source& source, int blockSize, double tailSeconds,
                                      const std::function<void (int done, int total)>& afterBlock);
 
     /** A progress line on stderr, redrawn in place: it shows once work has run for two seconds,

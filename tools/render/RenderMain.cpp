@@ -27,8 +27,8 @@ namespace
         input has played. */
     struct Snapshot
     {
-        Snapshot (ReverbPluginAudioProcessor& p, juce::File f, int takeAtSample)
-            : editor (p), file (std::move (f)), takeAt (takeAtSample) {}
+        Snapshot (ReverbPluginAudioProcessor& p, juce::File f, int takeAtSample) : editor (p), file (std::move (f)), takeAt (takeAtSample)
+        {}
 
         /** Called after every block; `position` is the number of frames processed so far. */
         void after (int position, double sampleRate)
@@ -92,7 +92,8 @@ int main (int argc, char* argv[])
 
     if (options->writeDemo != juce::File())
     {
-        if (auto problem = OfflineRender::writeWav (options->writeDemo, DemoSignal::generate (demoSampleRate), demoSampleRate); problem.isNotEmpty())
+        if (auto problem = OfflineRender::writeWav (options->writeDemo, DemoSignal::generate (demoSampleRate), demoSampleRate);
+            problem.isNotEmpty())
             return failWith (problem);
 
         std::cout << "wrote " << options->writeDemo.getFullPathName() << std::endl;
@@ -154,11 +155,11 @@ int main (int argc, char* argv[])
     const auto rendered = OfflineRender::render (processor, *source, options->blockSize, options->tailSeconds,
                                                  [&] (int done, int total)
                                                  {
-                                                     if (snapshot != nullptr)
-                                                         snapshot->after (done, source->sampleRate);
+        if (snapshot != nullptr)
+            snapshot->after (done, source->sampleRate);
 
-                                                     progress.update ("rendering " + juce::String ((int) (100.0 * done / total)) + "%");
-                                                 });
+        progress.update ("rendering " + juce::String ((int) (100.0 * done / total)) + "%");
+    });
     progress.finish ("rendering 100%");
 
     if (snapshot != nullptr)
@@ -175,7 +176,7 @@ int main (int argc, char* argv[])
     if (auto problem = saveState(); problem.isNotEmpty())
         return failWith (problem);
 
-    std::cout << "wrote " << options->output.getFullPathName() << " (" << rendered.getNumSamples() << " frames at "
-              << source->sampleRate << " Hz)" << std::endl;
+    std::cout << "wrote " << options->output.getFullPathName() << " (" << rendered.getNumSamples() << " frames at " << source->sampleRate
+              << " Hz)" << std::endl;
     return 0;
 }

@@ -19,15 +19,14 @@ namespace
     }
 
     /** Reads `text` as a whole number from `lowest` to `highest` into `result`, or says why not. */
-    bool parseWholeNumber (const juce::String& option, const juce::String& text, int lowest, int highest,
-                           int& result, juce::String& error)
+    bool parseWholeNumber (const juce::String& option, const juce::String& text, int lowest, int highest, int& result, juce::String& error)
     {
         // Digits only, and few enough that the value cannot overflow before the range check.
-        if (text.isEmpty() || ! text.containsOnly ("0123456789") || text.length() > 9
-            || text.getIntValue() < lowest || text.getIntValue() > highest)
+        if (text.isEmpty() || ! text.containsOnly ("0123456789") || text.length() > 9 || text.getIntValue() < lowest
+            || text.getIntValue() > highest)
         {
-            error = option + " must be a whole number from " + juce::String (lowest) + " to " + juce::String (highest)
-                  + " (got '" + text + "')";
+            error = option + " must be a whole number from " + juce::String (lowest) + " to " + juce::String (highest) + " (got '" + text
+                    + "')";
             return false;
         }
 
@@ -87,8 +86,8 @@ std::optional<RenderOptions> RenderCommandLine::parse (const juce::StringArray& 
         {
             options.listPresets = true;
         }
-        else if (arg == "--block" || arg == "--tail" || arg == "--set" || arg == "--write-demo" || arg == "--preset"
-                 || arg == "--state" || arg == "--save-state" || arg == "--snapshot" || arg == "--out-dir" || arg == "--jobs")
+        else if (arg == "--block" || arg == "--tail" || arg == "--set" || arg == "--write-demo" || arg == "--preset" || arg == "--state"
+                 || arg == "--save-state" || arg == "--snapshot" || arg == "--out-dir" || arg == "--jobs")
         {
             const auto v = value();
             if (! v)
@@ -229,8 +228,8 @@ juce::String RenderCommandLine::applySetting (juce::AudioProcessor& processor, c
             index = text.getIntValue();
 
         if (! juce::isPositiveAndBelow (index, choice->choices.size()))
-            return id + " takes 0 to " + juce::String (choice->choices.size() - 1) + " or one of: "
-                 + choice->choices.joinIntoString (", ") + " (got '" + text + "')";
+            return id + " takes 0 to " + juce::String (choice->choices.size() - 1) + " or one of: " + choice->choices.joinIntoString (", ")
+                   + " (got '" + text + "')";
 
         choice->setValueNotifyingHost (choice->convertTo0to1 ((float) index));
         return {};
@@ -335,7 +334,8 @@ juce::String RenderCommandLine::loadPreset (PresetManager& presets, const juce::
         candidates.emplace_back (-longestCommonRun (wanted, full), editDistance (wanted, entry.name), full);
     }
 
-    std::stable_sort (candidates.begin(), candidates.end(), [] (const auto& a, const auto& b)
+    std::stable_sort (candidates.begin(), candidates.end(),
+                      [] (const auto& a, const auto& b)
                       { return std::tie (std::get<0> (a), std::get<1> (a)) < std::tie (std::get<0> (b), std::get<1> (b)); });
 
     juce::StringArray near;

@@ -28,9 +28,27 @@ namespace skinart
         // right, recesses are shaded on their top and left walls and lit on their lower lips.
         const juce::Point<float> shadowDir { 0.55f, 1.0f };
 
-        enum class KeyState { rest, down, latched };
-        enum class KeyKind { top, program, size, reverb, solo, arrow };
-        enum class Glyph { none, left, right };
+        enum class KeyState
+        {
+            rest,
+            down,
+            latched
+        };
+        enum class KeyKind
+        {
+            top,
+            program,
+            size,
+            reverb,
+            solo,
+            arrow
+        };
+        enum class Glyph
+        {
+            none,
+            left,
+            right
+        };
 
         struct Key
         {
@@ -41,7 +59,10 @@ namespace skinart
             Glyph glyph = Glyph::none;
         };
 
-        Rect inBand (Rect r, int b) { return L::inBand (r, b); }
+        Rect inBand (Rect r, int b)
+        {
+            return L::inBand (r, b);
+        }
 
         std::vector<Key> allKeys()
         {
@@ -94,7 +115,7 @@ namespace skinart
                     {
                         v[index (i, j)] = sum / (float) (2 * radius + 1);
                         sum += line[(size_t) juce::jlimit (0, length - 1, j + radius + 1)]
-                             - line[(size_t) juce::jlimit (0, length - 1, j - radius)];
+                               - line[(size_t) juce::jlimit (0, length - 1, j - radius)];
                     }
                 }
             };
@@ -118,8 +139,8 @@ namespace skinart
             Image mask (Image::SingleChannel, w, h, true);
             {
                 Graphics mg (mask);
-                mg.addTransform (juce::AffineTransform::translation (offset.x - area.getX(), offset.y - area.getY())
-                                     .scaled (pixelsPerUnit));
+                mg.addTransform (
+                    juce::AffineTransform::translation (offset.x - area.getX(), offset.y - area.getY()).scaled (pixelsPerUnit));
                 mg.setColour (Colours::white);
                 mg.fillPath (shape);
             }
@@ -187,7 +208,10 @@ namespace skinart
             return { c.x + radius * std::sin (a), c.y - radius * std::cos (a) };
         }
 
-        Colour lighter (Colour c, float amount) { return c.interpolatedWith (Colours::white, amount); }
+        Colour lighter (Colour c, float amount)
+        {
+            return c.interpolatedWith (Colours::white, amount);
+        }
     }
 
     //==============================================================================================
@@ -262,14 +286,14 @@ namespace skinart
                     const auto fx = (float) x / (float) w;
                     const auto i = (size_t) (y * w + x);
 
-                    const auto light = 1.16f - 0.24f * (0.55f * fx + 0.45f * fy)
-                                     + 0.07f * std::exp (-std::pow ((fx - 0.32f) / 0.22f, 2.0f));
+                    const auto light =
+                        1.16f - 0.24f * (0.55f * fx + 0.45f * fy) + 0.07f * std::exp (-std::pow ((fx - 0.32f) / 0.22f, 2.0f));
                     const auto texture = 1.0f + 0.045f * streak[i] + 0.035f * fine[i] + 0.03f * grain[i];
                     const auto k = light * texture;
 
-                    data.setPixelColour (x, y, Colour::fromFloatRGBA (base.getFloatRed() * k,
-                                                                      base.getFloatGreen() * k,
-                                                                      base.getFloatBlue() * k * 1.01f, 1.0f));
+                    data.setPixelColour (
+                        x, y,
+                        Colour::fromFloatRGBA (base.getFloatRed() * k, base.getFloatGreen() * k, base.getFloatBlue() * k * 1.01f, 1.0f));
                 }
             }
 
@@ -302,7 +326,8 @@ namespace skinart
             juce::ColourGradient body (Colour (0xff6c767d), c.x - 4, c.y - 4, Colour (0xff262c31), c.x + 4, c.y + 5, false);
             g.setGradientFill (body);
             g.fillPath (circle (c, 5.0f));
-            strokeLit (g, circle (c, 4.6f), { c.x - 5, c.y - 5, 10, 10 }, 0.7f, Colours::white.withAlpha (0.5f), Colours::black.withAlpha (0.5f), true);
+            strokeLit (g, circle (c, 4.6f), { c.x - 5, c.y - 5, 10, 10 }, 0.7f, Colours::white.withAlpha (0.5f),
+                       Colours::black.withAlpha (0.5f), true);
 
             // Hex socket
             Path hex;
@@ -326,8 +351,8 @@ namespace skinart
             // Machined bezel: a shallow chamfered frame cut into the plate.
             const auto outer = r.expanded (bezel);
             const auto frame = roundRect (outer, corner + bezel);
-            juce::ColourGradient frameFill (Colour (0xff0f1417), outer.getX(), outer.getY(),
-                                            Colour (0xff2a3238), outer.getRight(), outer.getBottom(), false);
+            juce::ColourGradient frameFill (Colour (0xff0f1417), outer.getX(), outer.getY(), Colour (0xff2a3238), outer.getRight(),
+                                            outer.getBottom(), false);
             g.setGradientFill (frameFill);
             g.fillPath (frame);
             strokeLit (g, frame, outer, 0.9f, Colours::white.withAlpha (0.20f), Colours::black.withAlpha (0.65f), false);
@@ -387,8 +412,8 @@ namespace skinart
             const auto pocket = roundRect (r, 10.0f);
             g.setColour (Colours::black.withAlpha (0.22f));
             g.fillPath (pocket);
-            juce::ColourGradient floor (Colours::white.withAlpha (0.025f), r.getX(), r.getY(),
-                                        Colours::black.withAlpha (0.10f), r.getX(), r.getBottom(), false);
+            juce::ColourGradient floor (Colours::white.withAlpha (0.025f), r.getX(), r.getY(), Colours::black.withAlpha (0.10f), r.getX(),
+                                        r.getBottom(), false);
             g.setGradientFill (floor);
             g.fillPath (pocket);
             innerShadow (g, pocket, { 1.4f, 2.2f }, 3.0f, Colours::black.withAlpha (0.75f));
@@ -428,9 +453,18 @@ namespace skinart
             Colour top, bottom;
             switch (state)
             {
-                case KeyState::rest:    top = Colour (0xff434c54); bottom = Colour (0xff272e34); break;
-                case KeyState::latched: top = Colour (0xff2f373e); bottom = Colour (0xff22292f); break;
-                case KeyState::down:    top = Colour (0xff1c2226); bottom = Colour (0xff252c31); break;
+                case KeyState::rest:
+                    top = Colour (0xff434c54);
+                    bottom = Colour (0xff272e34);
+                    break;
+                case KeyState::latched:
+                    top = Colour (0xff2f373e);
+                    bottom = Colour (0xff22292f);
+                    break;
+                case KeyState::down:
+                    top = Colour (0xff1c2226);
+                    bottom = Colour (0xff252c31);
+                    break;
             }
 
             {
@@ -455,19 +489,19 @@ namespace skinart
             if (state == KeyState::rest)
             {
                 // A soft sheen across the upper half, and a bright chamfer.
-                juce::ColourGradient sheen (Colours::white.withAlpha (0.10f), r.getX(), r.getY(),
-                                            Colours::white.withAlpha (0.0f), r.getX(), r.getCentreY(), false);
+                juce::ColourGradient sheen (Colours::white.withAlpha (0.10f), r.getX(), r.getY(), Colours::white.withAlpha (0.0f), r.getX(),
+                                            r.getCentreY(), false);
                 g.setGradientFill (sheen);
                 g.fillPath (cap);
-                strokeLit (g, roundRect (r.reduced (0.6f), corner - 0.6f), r, 1.0f,
-                           Colours::white.withAlpha (0.30f), Colours::black.withAlpha (0.45f), true);
+                strokeLit (g, roundRect (r.reduced (0.6f), corner - 0.6f), r, 1.0f, Colours::white.withAlpha (0.30f),
+                           Colours::black.withAlpha (0.45f), true);
             }
             else
             {
                 innerShadow (g, cap, { 0.8f, 1.4f }, state == KeyState::down ? 2.6f : 1.8f,
                              Colours::black.withAlpha (state == KeyState::down ? 0.85f : 0.6f));
-                strokeLit (g, roundRect (r.reduced (0.5f), corner - 0.5f), r, 0.8f,
-                           Colours::white.withAlpha (0.10f), Colours::black.withAlpha (0.5f), false);
+                strokeLit (g, roundRect (r.reduced (0.5f), corner - 0.5f), r, 0.8f, Colours::white.withAlpha (0.10f),
+                           Colours::black.withAlpha (0.5f), false);
             }
 
             if (state == KeyState::latched)
@@ -511,8 +545,8 @@ namespace skinart
             g.setGradientFill (ring);
             g.fillPath (circle (c, 6.8f));
             const auto lens = circle (c, 5.0f);
-            juce::ColourGradient lensFill (L::bandDim[(size_t) band].darker (0.6f), c.x - 2, c.y - 3,
-                                           Colour (0xff06080a), c.x + 3, c.y + 4, true);
+            juce::ColourGradient lensFill (L::bandDim[(size_t) band].darker (0.6f), c.x - 2, c.y - 3, Colour (0xff06080a), c.x + 3, c.y + 4,
+                                           true);
             g.setGradientFill (lensFill);
             g.fillPath (lens);
             innerShadow (g, lens, { 0.5f, 0.8f }, 1.0f, Colours::black);
@@ -573,8 +607,8 @@ namespace skinart
                 g.strokePath (ridge, juce::PathStrokeType (0.8f));
             }
 
-            strokeLit (g, circle (c, 26.6f), { c.x - 27, c.y - 27, 54, 54 }, 0.8f,
-                       Colours::white.withAlpha (0.30f), Colours::black.withAlpha (0.6f), true);
+            strokeLit (g, circle (c, 26.6f), { c.x - 27, c.y - 27, 54, 54 }, 0.8f, Colours::white.withAlpha (0.30f),
+                       Colours::black.withAlpha (0.6f), true);
 
             const auto capR = 22.0f;
             const auto cap = circle (c, capR);
@@ -611,15 +645,15 @@ namespace skinart
                                          juce::degreesToRadians (angle + 1.1f));
                     slice.closeSubPath();
                     const auto edge = onCircle (c, capR, angle);
-                    juce::ColourGradient shine (Colours::white.withAlpha (strength * 0.4f), c.x, c.y,
-                                                Colours::white.withAlpha (strength), edge.x, edge.y, true);
+                    juce::ColourGradient shine (Colours::white.withAlpha (strength * 0.4f), c.x, c.y, Colours::white.withAlpha (strength),
+                                                edge.x, edge.y, true);
                     g.setGradientFill (shine);
                     g.fillPath (slice);
                 }
             }
 
-            strokeLit (g, circle (c, capR - 0.4f), { c.x - capR, c.y - capR, capR * 2, capR * 2 }, 0.9f,
-                       Colours::white.withAlpha (0.42f), Colours::black.withAlpha (0.55f), true);
+            strokeLit (g, circle (c, capR - 0.4f), { c.x - capR, c.y - capR, capR * 2, capR * 2 }, 0.9f, Colours::white.withAlpha (0.42f),
+                       Colours::black.withAlpha (0.55f), true);
         }
 
         void sliderTrack (Graphics& g, Rect slot)
@@ -652,8 +686,8 @@ namespace skinart
             g.setColour (Colour (0xff040506));
             g.fillPath (grooveShape);
             innerShadow (g, grooveShape, { 0.6f, 1.0f }, 1.2f, Colours::black);
-            strokeLit (g, roundRect (grooveRect.expanded (0.6f), 3.6f), grooveRect, 0.7f,
-                       Colours::white.withAlpha (0.20f), Colours::black.withAlpha (0.6f), false);
+            strokeLit (g, roundRect (grooveRect.expanded (0.6f), 3.6f), grooveRect, 0.7f, Colours::white.withAlpha (0.20f),
+                       Colours::black.withAlpha (0.6f), false);
         }
 
         //==========================================================================================
@@ -693,7 +727,8 @@ namespace skinart
         void wordmark (Graphics& g)
         {
             const auto r = L::r_wordmark;
-            const auto text = lettering ("Orvanta", faces.medium, 27.0f, 0.04f, r.withTrimmedLeft (34.0f), juce::Justification::centredLeft);
+            const auto text =
+                lettering ("Orvanta", faces.medium, 27.0f, 0.04f, r.withTrimmedLeft (34.0f), juce::Justification::centredLeft);
             engrave (g, text, Colour (0xffd9e4ea), Colour (0xff8e9aa2));
 
             // The maker's mark: a dot with two rings spreading from it, as a sound into a room.
@@ -720,10 +755,9 @@ namespace skinart
             groove (g, 108.0f, 24.0f, 1176.0f);
             groove (g, 776.0f, 24.0f, 1176.0f);
 
-            for (auto [pos, angle] : { std::pair { juce::Point<float> (14, 14), 12.0f },
-                                       std::pair { juce::Point<float> (1186, 14), 41.0f },
-                                       std::pair { juce::Point<float> (14, 866), 27.0f },
-                                       std::pair { juce::Point<float> (1186, 866), 3.0f } })
+            for (auto [pos, angle] :
+                 { std::pair { juce::Point<float> (14, 14), 12.0f }, std::pair { juce::Point<float> (1186, 14), 41.0f },
+                   std::pair { juce::Point<float> (14, 866), 27.0f }, std::pair { juce::Point<float> (1186, 866), 3.0f } })
                 screw (g, pos, angle);
 
             title (g);
@@ -745,8 +779,7 @@ namespace skinart
             }
 
             for (int b = 0; b < 4; ++b)
-                for (auto cell : { L::r_knob0_pre, L::r_knob0_size, L::r_knob0_decay,
-                                   L::r_knob0_damp, L::r_knob0_width, L::r_knob0_mix })
+                for (auto cell : { L::r_knob0_pre, L::r_knob0_size, L::r_knob0_decay, L::r_knob0_damp, L::r_knob0_width, L::r_knob0_mix })
                     knob (g, inBand (cell, b));
 
             sliderTrack (g, L::r_slot_input);
@@ -762,8 +795,8 @@ namespace skinart
         template <typename Draw>
         Image renderArea (Rect area, Image::PixelFormat format, Draw&& draw)
         {
-            Image image (format, juce::roundToInt (area.getWidth() * pixelsPerUnit),
-                         juce::roundToInt (area.getHeight() * pixelsPerUnit), true);
+            Image image (format, juce::roundToInt (area.getWidth() * pixelsPerUnit), juce::roundToInt (area.getHeight() * pixelsPerUnit),
+                         true);
             Graphics g (image);
             g.addTransform (juce::AffineTransform::translation (-area.getX(), -area.getY()).scaled (pixelsPerUnit));
             draw (g);
@@ -801,8 +834,9 @@ namespace skinart
         Image pointer (int band, bool lit)
         {
             const auto placement = L::p_pointerB0On.translated (L::bandPitch * (float) band, 0.0f);
-            return renderArea (placement, Image::ARGB, [&] (Graphics& g)
-            {
+            return renderArea (placement, Image::ARGB,
+                               [&] (Graphics& g)
+                               {
                 const auto c = placement.getCentre();
                 Path bar;
                 bar.addRoundedRectangle (c.x - 1.6f, c.y - 19.0f, 3.2f, 10.5f, 1.6f);
@@ -829,12 +863,14 @@ namespace skinart
 
         Image ledGlow (int band)
         {
-            const auto placement = (std::array<Rect, 4> { L::p_ledReverb0, L::p_ledReverb1, L::p_ledReverb2, L::p_ledReverb3 })[(size_t) band];
+            const auto placement =
+                (std::array<Rect, 4> { L::p_ledReverb0, L::p_ledReverb1, L::p_ledReverb2, L::p_ledReverb3 })[(size_t) band];
             const auto c = L::r_on0_led.translated (L::bandPitch * (float) band, 0.0f).getCentre();
             const auto colour = L::bandLit[(size_t) band];
 
-            return renderArea (placement, Image::ARGB, [&] (Graphics& g)
-            {
+            return renderArea (placement, Image::ARGB,
+                               [&] (Graphics& g)
+                               {
                 // The halo must fade out before the nearest edge of the smallest cut (15 units).
                 juce::ColourGradient halo (colour.withAlpha (0.55f), c.x, c.y, colour.withAlpha (0.0f), c.x + 14.5f, c.y, true);
                 halo.addColour (0.35, colour.withAlpha (0.22f));
@@ -856,8 +892,9 @@ namespace skinart
             const auto placement = L::p_ledSize;
             const auto slot = L::r_size75_led;
             const Colour colour (0xffbfe8ff);
-            return renderArea (placement, Image::ARGB, [&] (Graphics& g)
-            {
+            return renderArea (placement, Image::ARGB,
+                               [&] (Graphics& g)
+                               {
                 const auto bar = roundRect (slot.reduced (0.4f), 1.4f);
                 dropShadow (g, bar, {}, 2.2f, colour.withAlpha (0.7f));
                 juce::ColourGradient fill (Colours::white, slot.getX(), slot.getY(), colour, slot.getX(), slot.getBottom(), false);
@@ -870,13 +907,15 @@ namespace skinart
         {
             const auto placement = L::p_slotRider;
             const auto cap = L::r_rider_input;
-            return renderArea (placement, Image::ARGB, [&] (Graphics& g)
-            {
+            return renderArea (placement, Image::ARGB,
+                               [&] (Graphics& g)
+                               {
                 const auto body = roundRect (cap, 3.5f);
                 dropShadow (g, body, shadowDir * 4.0f, 5.0f, Colours::black.withAlpha (0.75f));
                 dropShadow (g, body, shadowDir * 1.2f, 1.2f, Colours::black.withAlpha (0.6f));
 
-                juce::ColourGradient fill (Colour (0xff3c454c), cap.getX(), cap.getY(), Colour (0xff171b1f), cap.getX(), cap.getBottom(), false);
+                juce::ColourGradient fill (Colour (0xff3c454c), cap.getX(), cap.getY(), Colour (0xff171b1f), cap.getX(), cap.getBottom(),
+                                           false);
                 fill.addColour (0.5, Colour (0xff262d32));
                 fill.addColour (0.52, Colour (0xff1f252a));
                 g.setGradientFill (fill);
@@ -893,8 +932,8 @@ namespace skinart
                         g.fillRect (cap.getX() + 3.0f, y + 0.6f, cap.getWidth() - 6.0f, 0.5f);
                     }
 
-                strokeLit (g, roundRect (cap.reduced (0.5f), 3.0f), cap, 0.9f,
-                           Colours::white.withAlpha (0.35f), Colours::black.withAlpha (0.7f), true);
+                strokeLit (g, roundRect (cap.reduced (0.5f), 3.0f), cap, 0.9f, Colours::white.withAlpha (0.35f),
+                           Colours::black.withAlpha (0.7f), true);
 
                 // The light index line across the middle of the cap.
                 const Rect index (cap.getCentreX() - 0.9f, cap.getY() + 5.0f, 1.8f, cap.getHeight() - 10.0f);
@@ -908,7 +947,8 @@ namespace skinart
         Image menuPanel()
         {
             const auto placement = L::p_menuPanel;
-            return renderArea (placement, Image::ARGB, [&] (Graphics& g) { darkPanel (g, placement.reduced (0.5f), 9.0f, Colour (0xff0b1117)); });
+            return renderArea (placement, Image::ARGB,
+                               [&] (Graphics& g) { darkPanel (g, placement.reduced (0.5f), 9.0f, Colour (0xff0b1117)); });
         }
 
         /** A dark rounded panel with a thin light metallic border, lit from the top. */
@@ -919,8 +959,8 @@ namespace skinart
             g.setGradientFill (fill);
             g.fillPath (shape);
 
-            juce::ColourGradient border (Colour (0xffdce8ef).withAlpha (0.85f), r.getX(), r.getY(),
-                                         Colour (0xff6d7b84).withAlpha (0.75f), r.getX(), r.getBottom(), false);
+            juce::ColourGradient border (Colour (0xffdce8ef).withAlpha (0.85f), r.getX(), r.getY(), Colour (0xff6d7b84).withAlpha (0.75f),
+                                         r.getX(), r.getBottom(), false);
             border.addColour (0.5, Colour (0xff9aa8b1).withAlpha (0.7f));
             g.setGradientFill (border);
             g.strokePath (roundRect (r.reduced (0.5f), corner - 0.5f), juce::PathStrokeType (1.0f));
@@ -954,7 +994,8 @@ namespace skinart
                 innerShadow (g, shape, { 0.0f, 3.0f }, 3.0f, Colours::black.withAlpha (0.8f));
             else
             {
-                juce::ColourGradient sheen (Colours::white.withAlpha (0.10f), 0, r.getY(), Colours::white.withAlpha (0.0f), 0, r.getCentreY(), false);
+                juce::ColourGradient sheen (Colours::white.withAlpha (0.10f), 0, r.getY(), Colours::white.withAlpha (0.0f), 0,
+                                            r.getCentreY(), false);
                 g.setGradientFill (sheen);
                 g.fillPath (shape);
             }
@@ -1002,7 +1043,10 @@ namespace skinart
             add ("sizeDown" + juce::String ((int) k), r.keyLayer (id, KeyState::down, sizeDown[k]));
         }
 
-        struct BandCuts { Rect reverb, solo, prev, next; };
+        struct BandCuts
+        {
+            Rect reverb, solo, prev, next;
+        };
         const std::array<BandCuts, 4> cuts { {
             { L::p_reverbLatched0, L::p_soloLatched0, L::p_typePrev0, L::p_typeNext0 },
             { L::p_reverbLatched1, L::p_soloLatched1, L::p_typePrev1, L::p_typeNext1 },
@@ -1056,10 +1100,10 @@ namespace skinart
         {
             const auto image = find (name);
             const auto c = at.getCentre();
-            g.drawImageTransformed (image, juce::AffineTransform::scale (at.getWidth() / (float) image.getWidth(),
-                                                                         at.getHeight() / (float) image.getHeight())
-                                               .translated (at.getX(), at.getY())
-                                               .rotated (juce::degreesToRadians (angle), c.x, c.y));
+            g.drawImageTransformed (
+                image, juce::AffineTransform::scale (at.getWidth() / (float) image.getWidth(), at.getHeight() / (float) image.getHeight())
+                           .translated (at.getX(), at.getY())
+                           .rotated (juce::degreesToRadians (angle), c.x, c.y));
         };
 
         const auto text = [&] (const juce::String& s, Rect r, float height, float tracking, Colour colour,
@@ -1075,7 +1119,8 @@ namespace skinart
         put ("sizeLatched1", L::p_sizeLatched1);
         put ("load", L::p_load);
         for (int b : { 0, 1, 3 })
-            put ("reverbLatched" + juce::String (b), (std::array<Rect, 4> { L::p_reverbLatched0, L::p_reverbLatched1, L::p_reverbLatched2, L::p_reverbLatched3 })[(size_t) b]);
+            put ("reverbLatched" + juce::String (b),
+                 (std::array<Rect, 4> { L::p_reverbLatched0, L::p_reverbLatched1, L::p_reverbLatched2, L::p_reverbLatched3 })[(size_t) b]);
         put ("soloLatched1", L::p_soloLatched1);
         put ("typeNext2", L::p_typeNext2);
 
@@ -1092,9 +1137,12 @@ namespace skinart
         const char* types[] = { "HALL", "PLATE", "ROOM", "SHIMMER" };
         const char* labels[] = { "PRE-DELAY", "SIZE", "DECAY", "DAMPING", "WIDTH", "MIX" };
         const char* values[] = { "12 ms", "0.60", "2.40 s", "0.35", "0.80", "24 %" };
-        const std::array<Rect, 6> knobs { L::r_knob0_pre, L::r_knob0_size, L::r_knob0_decay, L::r_knob0_damp, L::r_knob0_width, L::r_knob0_mix };
-        const std::array<Rect, 6> labelRects { L::r_label0_pre, L::r_label0_size, L::r_label0_decay, L::r_label0_damp, L::r_label0_width, L::r_label0_mix };
-        const std::array<Rect, 6> valueRects { L::r_value0_pre, L::r_value0_size, L::r_value0_decay, L::r_value0_damp, L::r_value0_width, L::r_value0_mix };
+        const std::array<Rect, 6> knobs { L::r_knob0_pre,  L::r_knob0_size,  L::r_knob0_decay,
+                                          L::r_knob0_damp, L::r_knob0_width, L::r_knob0_mix };
+        const std::array<Rect, 6> labelRects { L::r_label0_pre,  L::r_label0_size,  L::r_label0_decay,
+                                               L::r_label0_damp, L::r_label0_width, L::r_label0_mix };
+        const std::array<Rect, 6> valueRects { L::r_value0_pre,  L::r_value0_size,  L::r_value0_decay,
+                                               L::r_value0_damp, L::r_value0_width, L::r_value0_mix };
         const float turns[] = { 0.1f, 0.6f, 0.45f, 0.35f, 0.8f, 0.25f };
 
         for (int b = 0; b < 4; ++b)
@@ -1136,11 +1184,13 @@ namespace skinart
         text ("OUTPUT", L::r_label_output, 15.04f, 0.059f, L::legendMain, juce::Justification::centredRight);
         text ("-4.1 dB", L::r_value_input.withTrimmedLeft (6.0f), 16.41f, 0.02f, L::lcdMain, juce::Justification::centredLeft);
         text ("+2.3 dB", L::r_value_output.withTrimmedLeft (6.0f), 16.41f, 0.02f, L::lcdMain, juce::Justification::centredLeft);
-        text ("VELMORA  -  four bands, four rooms", L::r_hint.reduced (16.0f, 0), 17.77f, 0.01f, L::lcdMain, juce::Justification::centred, true);
+        text ("VELMORA  -  four bands, four rooms", L::r_hint.reduced (16.0f, 0), 17.77f, 0.01f, L::lcdMain, juce::Justification::centred,
+              true);
         text ("VER. " VELMORA_VERSION, L::r_version, 16.41f, 0.039f, L::legendMain);
 
         for (int b : { 0, 1, 3 })
-            put ("ledReverb" + juce::String (b), (std::array<Rect, 4> { L::p_ledReverb0, L::p_ledReverb1, L::p_ledReverb2, L::p_ledReverb3 })[(size_t) b]);
+            put ("ledReverb" + juce::String (b),
+                 (std::array<Rect, 4> { L::p_ledReverb0, L::p_ledReverb1, L::p_ledReverb2, L::p_ledReverb3 })[(size_t) b]);
         put ("ledSize", L::p_ledSize.translated (56.0f, 0));
         return out;
     }

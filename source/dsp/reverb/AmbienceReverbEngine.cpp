@@ -2,44 +2,49 @@
 
 namespace vlm
 {
-namespace
-{
-    const NetworkDesign<8> ambienceDesign {
-        { 5.3f, 6.7f, 7.9f, 8.7f, 9.7f, 11.3f, 12.7f, 14.9f },
-        { 0.14f, 0.22f, 0.17f, 0.26f, 0.19f, 0.29f, 0.31f, 0.37f },
-        { 1, -1, -1, 1, -1, 1, 1, -1 },
-        0.09f,              // depthBaseMs
-        0.8f,               // phaseStep
-        0.7f, 1.3f,         // Size scales the lines from 0.7 to 1.3
-        1.08f,              // low-band decay factor
-        16000.0f, 1500.0f,  // damping corner range
-        1.1f, 4211u,        // diffuser span and seed
-        0.4f, 0.3f          // starting decay and damping coefficient
-    };
-
-    constexpr float outputLevel = 0.35355338f;
-}
-
-AmbienceReverbEngine::AmbienceReverbEngine() : NetworkReverbEngine (ambienceDesign) {}
-
-void AmbienceReverbEngine::prepare (const juce::dsp::ProcessSpec& spec)
-{
-    network.prepare (spec.sampleRate);
-}
-
-void AmbienceReverbEngine::process (juce::dsp::AudioBlock<float>& block)
-{
-    processInChunks (block, [this] (const float* l, const float* r, float* outLeft, float* outRight, int n)
+    namespace
     {
-        const MidSide input (l, r, n);
-        Piece netLeft, netRight;
-        network.process (input.mid.data(), input.side.data(), n, netLeft.data(), netRight.data());
+        const NetworkDesign<8> ambienceDesign {
+            { 5.3f, 6.7f, 7.9f, 8.7f, 9.7f, 11.3f, 12.7f, 14.9f },
+            { 0.14f, 0.22f, 0.17f, 0.26f, 0.19f, 0.29f, 0.31f, 0.37f },
+            { 1, -1, -1, 1, -1, 1, 1, -1 },
+            0.09f,   // depthBaseMs
+            0.8f,    // phaseStep
+            0.7f,
+            1.3f,    // Size scales the lines from 0.7 to 1.3
+            1.08f,   // low-band decay factor
+            16000.0f,
+            1500.0f,   // damping corner range
+            1.1f,
+            4211u,   // diffuser span and seed
+            0.4f,
+            0.3f   // starting decay and damping coefficient
+        };
 
-        for (size_t i = 0; i < (size_t) n; ++i)
-        {
-            outLeft[i] = softClip2 (outputLevel * netLeft[i]);
-            outRight[i] = softClip2 (outputLevel * netRight[i]);
-        }
-    });
-}
+        constexpr float outputLevel = 0.35355338f;
+    }
+
+    AmbienceReverbEngine::AmbienceReverbEngine() : NetworkReverbEngine (ambienceDesign) {}
+
+    void AmbienceReverbEngine::prepare (const juce::dsp::ProcessSpec& spec)
+    {
+        network.prepare (spec.sampleRate);
+    }
+
+    void AmbienceReverbEngine::process (juce::dsp::AudioBlock<float>& block)
+    {
+        processInChunks (block,
+                         [this] (const float* l, const float* r, float* outLeft, float* outRight, int n)
+                         {
+            const MidSide input (l, r, n);
+            Piece netLeft, netRight;
+            network.process (input.mid.data(), input.side.data(), n, netLeft.data(), netRight.data());
+
+            for (size_t i = 0; i < (size_t) n; ++i)
+            {
+                outLeft[i] = softClip2 (outputLevel * netLeft[i]);
+                outRight[i] = softClip2 (outputLevel * netRight[i]);
+            }
+        });
+    }
 }

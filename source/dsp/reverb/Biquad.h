@@ -4,30 +4,30 @@
 
 namespace vlm
 {
-/** A second-order section that runs exactly as the framework's IIR filter runs one (transposed
-    direct form II on its normalised coefficients b0 b1 b2 a1 a2), but inline: the engines call
-    their filters on every sample. Holds the framework's coefficient object, so designs and
-    in-place coefficient updates work as they do with the framework's filter. */
-struct Biquad
-{
-    void prepare (const juce::dsp::ProcessSpec&) noexcept { reset(); }
-
-    void reset() noexcept { s1 = s2 = 0.0f; }
-
-    float processSample (float x) noexcept
+    /** A second-order section that runs exactly as the framework's IIR filter runs one (transposed
+        direct form II on its normalised coefficients b0 b1 b2 a1 a2), but inline: the engines call
+        their filters on every sample. Holds the framework's coefficient object, so designs and
+        in-place coefficient updates work as they do with the framework's filter. */
+    struct Biquad
     {
-        jassert (coefficients != nullptr && coefficients->getFilterOrder() == 2);
-        const auto* c = coefficients->getRawCoefficients();
+        void prepare (const juce::dsp::ProcessSpec&) noexcept { reset(); }
 
-        const auto y = (c[0] * x) + s1;
-        s1 = (c[1] * x) - (c[3] * y) + s2;
-        s2 = (c[2] * x) - (c[4] * y);
-        return y;
-    }
+        void reset() noexcept { s1 = s2 = 0.0f; }
 
-    juce::dsp::IIR::Coefficients<float>::Ptr coefficients;
+        float processSample (float x) noexcept
+        {
+            jassert (coefficients != nullptr && coefficients->getFilterOrder() == 2);
+            const auto* c = coefficients->getRawCoefficients();
 
-private:
-    float s1 = 0.0f, s2 = 0.0f;
-};
+            const auto y = (c[0] * x) + s1;
+            s1 = (c[1] * x) - (c[3] * y) + s2;
+            s2 = (c[2] * x) - (c[4] * y);
+            return y;
+        }
+
+        juce::dsp::IIR::Coefficients<float>::Ptr coefficients;
+
+    private:
+        float s1 = 0.0f, s2 = 0.0f;
+    };
 }

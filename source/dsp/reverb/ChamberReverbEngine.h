@@ -6,36 +6,36 @@
 
 namespace vlm
 {
-/** A mid-sized, slightly forward room: 8 lines of 11.3 to 36.7 ms with a DC-blocking high-pass
-    inside each, strong 30 ms early reflections and a +1 dB presence peak at 1.1 kHz. */
-class ChamberReverbEngine : public NetworkReverbEngine<8>
-{
-public:
-    ChamberReverbEngine();
-
-    void prepare (const juce::dsp::ProcessSpec& spec) override;
-    void reset() override;
-    void process (juce::dsp::AudioBlock<float>& block) override;
-    ReverbType getType() const override { return ReverbType::Chamber; }
-
-private:
-    /** The 20 Hz high-pass each line's damped signal passes before its decay gain. */
-    struct LineDcBlocker
+    /** A mid-sized, slightly forward room: 8 lines of 11.3 to 36.7 ms with a DC-blocking high-pass
+        inside each, strong 30 ms early reflections and a +1 dB presence peak at 1.1 kHz. */
+    class ChamberReverbEngine : public NetworkReverbEngine<8>
     {
-        lanes::Floats operator() (size_t group, lanes::Floats s) noexcept
+    public:
+        ChamberReverbEngine();
+
+        void prepare (const juce::dsp::ProcessSpec& spec) override;
+        void reset() override;
+        void process (juce::dsp::AudioBlock<float>& block) override;
+        ReverbType getType() const override { return ReverbType::Chamber; }
+
+    private:
+        /** The 20 Hz high-pass each line's damped signal passes before its decay gain. */
+        struct LineDcBlocker
         {
-            const auto u = gain * (s - previousIn[group]) + pole * previousOut[group];
-            previousIn[group] = s;
-            previousOut[group] = u;
-            return u;
-        }
+            lanes::Floats operator() (size_t group, lanes::Floats s) noexcept
+            {
+                const auto u = gain * (s - previousIn[group]) + pole * previousOut[group];
+                previousIn[group] = s;
+                previousOut[group] = u;
+                return u;
+            }
 
-        float pole = 0.0f, gain = 1.0f;
-        ModulatedDelayNetwork<8>::Floats previousIn {}, previousOut {};
+            float pole = 0.0f, gain = 1.0f;
+            ModulatedDelayNetwork<8>::Floats previousIn {}, previousOut {};
+        };
+
+        EarlyReflections early;
+        LineDcBlocker dcBlocker;
+        PresenceFilter presence;
     };
-
-    EarlyReflections early;
-    LineDcBlocker dcBlocker;
-    PresenceFilter presence;
-};
 }

@@ -11,147 +11,147 @@
 
 namespace vlm
 {
-/** The N recirculating lines of a delay network: N CubicDelayLines' reads (the same Catmull-Rom
-    policy, the same split of the delay, the same values) in a layout made for the network's
-    per-sample loop, where the lines' reads are most of the cost. All lines live in one store; each
-    is a power-of-two ring (wrapping is a mask) followed by a copy of its first three samples, so
-    the four neighbours of any read lie side by side and are one load; positions and
-    interpolation run across eight lines at a time. */
-template <size_t N>
-class DelayLineBank
-{
-public:
-    static constexpr int mirrored = 3;
-    using Floats = lanes::Lines<lanes::Floats, N>;
-
-    void setSizes (const std::array<int, N>& lengths)
+    /** The N recirculating lines of a delay network: N CubicDelayLines' reads (the same Catmull-Rom
+        policy, the same split of the delay, the same values) in a layout made for the network's
+        per-sample loop, where the lines' reads are most of the cost. All lines live in one store; each
+        is a power-of-two ring (wrapping is a mask) followed by a copy of its first three samples, so
+        the four neighbours of any read lie side by side and are one load; positions and
+        interpolation run across eight lines at a time. */
+    template <size_t N>
+    class DelayLineBank
     {
-        size_t total = 0;
+    public:
+        static constexpr int mirrored = 3;
+        using Floats = lanes::Lines<lanes::Floats, N>;
 
-        for (size_t j = 0; j < N; ++j)
+        void setSizes (const std::array<int, N>& lengths)
         {
-            size[j] = lengths[j];
-            const auto ring = juce::nextPowerOfTwo (lengths[j]);
-            lanes::set (mask, j, ring - 1);
-            lanes::set (offset, j, (int) total);
-            total += (size_t) (ring + mirrored);
+            size_t total = 0;
+
+            for (size_t j = 0; j < N; ++j)
+            {
+                size[j] = lengths[j];
+                const auto ring = juce::nextPowerOfTwo (lengths[j]);
+                lanes::set (mask, j, ring - 1);
+                lanes::set (offset, j, (int) total);
+                total += (size_t) (ring + mirrored);
+            }
+
+            storage.assign (total, 0.0f);
+            lanes::fill (writeIndex, 0);
         }
 
-        storage.assign (total, 0.0f);
-        lanes::fill (writeIndex, 0);
-    }
+        int getSize (int j) const noexcept { return size[(size_t) j]; }
 
-    int getSize (int j) const noexcept { return size[(size_t) j]; }
-
-    void clear()
-    {
-        std::fill (storage.begin(), storage.end(), 0.0f);
-        lanes::fill (writeIndex, 0);
-    }
-
-    /** Every line's Catmull-Rom read at its delay, 1 <= delay <= size - 3: the value written
-        `delay` samples before the next write. The read position is split as
-        delayInterpolation::CatmullRom::locate splits it, eight lines at a time. */
-    Floats read (const Floats& delay) const noexcept
-    {
-        std::array<int, N> first;
-        Floats t;
-
-        for (size_t v = 0; v < delay.size(); ++v)
+        void clear()
         {
-            const auto whole = lanes::convert<lanes::Ints> (delay[v]);
-            const auto fraction = delay[v] - lanes::convert<lanes::Floats> (whole);
-            const auto between = fraction > 0.0f;                     // -1 where true
-            const auto index = writeIndex[v] - whole + between;
-
-            t[v] = lanes::select (between, 1.0f - fraction, lanes::Floats {});
-            const lanes::Ints at = offset[v] + ((index - 1) & mask[v]);
-            std::memcpy (first.data() + v * lanes::width, &at, sizeof (at));
+            std::fill (storage.begin(), storage.end(), 0.0f);
+            lanes::fill (writeIndex, 0);
         }
 
-        // Each line's four neighbours are one load; four lines' loads are turned into the four
-        // neighbour vectors by a transpose.
-        Floats sm1, s0, s1, s2;
+        /** Every line's Catmull-Rom read at its delay, 1 <= delay <= size - 3: the value written
+            `delay` samples before the next write. The read position is split as
+            delayInterpolation::CatmullRom::locate splits it, eight lines at a time. */
+        Floats read (const Floats& delay) const noexcept
+        {
+            std::array<int, N> first;
+            Floats t;
+
+            for (size_t v = 0; v < delay.size(); ++v)
+            {
+                const auto whole = lanes::convert<lanes::Ints> (delay[v]);
+                const auto fraction = delay[v] - lanes::convert<lanes::Floats> (whole);
+                const auto between = fraction > 0.0f;   // -1 where true
+                const auto index = writeIndex[v] - whole + between;
+
+                t[v] = lanes::select (between, 1.0f - fraction, lanes::Floats {});
+                const lanes::Ints at = offset[v] + ((index - 1) & mask[v]);
+                std::memcpy (first.data() + v * lanes::width, &at, sizeof (at));
+            }
+
+            // Each line's four neighbours are one load; four lines' loads are turned into the four
+            // neighbour vectors by a transpose.
+            Floats sm1, s0, s1, s2;
 
 #if ! VELMORA_VECTOR_LANES
-        for (size_t j = 0; j < N; ++j)
-        {
-            const auto* four = storage.data() + first[j];
-            lanes::set (sm1, j, four[0]);
-            lanes::set (s0, j, four[1]);
-            lanes::set (s1, j, four[2]);
-            lanes::set (s2, j, four[3]);
-        }
+            for (size_t j = 0; j < N; ++j)
+            {
+                const auto* four = storage.data() + first[j];
+                lanes::set (sm1, j, four[0]);
+                lanes::set (s0, j, four[1]);
+                lanes::set (s1, j, four[2]);
+                lanes::set (s2, j, four[3]);
+            }
 #else
-        for (size_t j = 0; j < N; j += 4)
-        {
-            using Four = float __attribute__ ((vector_size (16)));
-            Four a, b, c, d;
-            std::memcpy (&a, storage.data() + first[j], sizeof (Four));
-            std::memcpy (&b, storage.data() + first[j + 1], sizeof (Four));
-            std::memcpy (&c, storage.data() + first[j + 2], sizeof (Four));
-            std::memcpy (&d, storage.data() + first[j + 3], sizeof (Four));
+            for (size_t j = 0; j < N; j += 4)
+            {
+                using Four = float __attribute__ ((vector_size (16)));
+                Four a, b, c, d;
+                std::memcpy (&a, storage.data() + first[j], sizeof (Four));
+                std::memcpy (&b, storage.data() + first[j + 1], sizeof (Four));
+                std::memcpy (&c, storage.data() + first[j + 2], sizeof (Four));
+                std::memcpy (&d, storage.data() + first[j + 3], sizeof (Four));
 
-            const auto ab01 = __builtin_shufflevector (a, b, 0, 4, 1, 5);
-            const auto ab23 = __builtin_shufflevector (a, b, 2, 6, 3, 7);
-            const auto cd01 = __builtin_shufflevector (c, d, 0, 4, 1, 5);
-            const auto cd23 = __builtin_shufflevector (c, d, 2, 6, 3, 7);
+                const auto ab01 = __builtin_shufflevector (a, b, 0, 4, 1, 5);
+                const auto ab23 = __builtin_shufflevector (a, b, 2, 6, 3, 7);
+                const auto cd01 = __builtin_shufflevector (c, d, 0, 4, 1, 5);
+                const auto cd23 = __builtin_shufflevector (c, d, 2, 6, 3, 7);
 
-            const Four column0 = __builtin_shufflevector (ab01, cd01, 0, 1, 4, 5);
-            const Four column1 = __builtin_shufflevector (ab01, cd01, 2, 3, 6, 7);
-            const Four column2 = __builtin_shufflevector (ab23, cd23, 0, 1, 4, 5);
-            const Four column3 = __builtin_shufflevector (ab23, cd23, 2, 3, 6, 7);
+                const Four column0 = __builtin_shufflevector (ab01, cd01, 0, 1, 4, 5);
+                const Four column1 = __builtin_shufflevector (ab01, cd01, 2, 3, 6, 7);
+                const Four column2 = __builtin_shufflevector (ab23, cd23, 0, 1, 4, 5);
+                const Four column3 = __builtin_shufflevector (ab23, cd23, 2, 3, 6, 7);
 
-            const auto group = j / lanes::width;
-            const auto half = j % lanes::width;
-            std::memcpy (reinterpret_cast<float*> (&sm1[group]) + half, &column0, sizeof (Four));
-            std::memcpy (reinterpret_cast<float*> (&s0[group]) + half, &column1, sizeof (Four));
-            std::memcpy (reinterpret_cast<float*> (&s1[group]) + half, &column2, sizeof (Four));
-            std::memcpy (reinterpret_cast<float*> (&s2[group]) + half, &column3, sizeof (Four));
-        }
+                const auto group = j / lanes::width;
+                const auto half = j % lanes::width;
+                std::memcpy (reinterpret_cast<float*> (&sm1[group]) + half, &column0, sizeof (Four));
+                std::memcpy (reinterpret_cast<float*> (&s0[group]) + half, &column1, sizeof (Four));
+                std::memcpy (reinterpret_cast<float*> (&s1[group]) + half, &column2, sizeof (Four));
+                std::memcpy (reinterpret_cast<float*> (&s2[group]) + half, &column3, sizeof (Four));
+            }
 #endif
 
-        Floats y;
-        for (size_t v = 0; v < y.size(); ++v)
-            y[v] = delayInterpolation::CatmullRom::curve (sm1[v], s0[v], s1[v], s2[v], t[v]);
+            Floats y;
+            for (size_t v = 0; v < y.size(); ++v)
+                y[v] = delayInterpolation::CatmullRom::curve (sm1[v], s0[v], s1[v], s2[v], t[v]);
 
-        return y;
-    }
-
-    /** Writes one value plus an addend into every line (the addend is passed one line per
-        `stride` floats); the first three places of a ring are also written to their copies past
-        its end. The places are worked out eight lines at a time, the stores go line by line. */
-    void write (const Floats& values, const float* addend, size_t stride) noexcept
-    {
-        std::array<int, N> at, copyAt;
-        std::array<float, N> x;
-
-        for (size_t v = 0; v < writeIndex.size(); ++v)
-        {
-            const auto w = writeIndex[v];
-            const lanes::Ints place = offset[v] + w;
-            const lanes::Ints copy = place + lanes::select (w < mirrored, mask[v] + 1, lanes::Ints {});
-            std::memcpy (at.data() + v * lanes::width, &place, sizeof (place));
-            std::memcpy (copyAt.data() + v * lanes::width, &copy, sizeof (copy));
-            std::memcpy (x.data() + v * lanes::width, &values[v], sizeof (values[v]));
-            writeIndex[v] = (w + 1) & mask[v];
+            return y;
         }
 
-        auto* data = storage.data();
-
-        for (size_t j = 0; j < N; ++j)
+        /** Writes one value plus an addend into every line (the addend is passed one line per
+            `stride` floats); the first three places of a ring are also written to their copies past
+            its end. The places are worked out eight lines at a time, the stores go line by line. */
+        void write (const Floats& values, const float* addend, size_t stride) noexcept
         {
-            const auto value = x[j] + addend[j * stride];
-            data[at[j]] = value;
-            data[copyAt[j]] = value;
+            std::array<int, N> at, copyAt;
+            std::array<float, N> x;
+
+            for (size_t v = 0; v < writeIndex.size(); ++v)
+            {
+                const auto w = writeIndex[v];
+                const lanes::Ints place = offset[v] + w;
+                const lanes::Ints copy = place + lanes::select (w < mirrored, mask[v] + 1, lanes::Ints {});
+                std::memcpy (at.data() + v * lanes::width, &place, sizeof (place));
+                std::memcpy (copyAt.data() + v * lanes::width, &copy, sizeof (copy));
+                std::memcpy (x.data() + v * lanes::width, &values[v], sizeof (values[v]));
+                writeIndex[v] = (w + 1) & mask[v];
+            }
+
+            auto* data = storage.data();
+
+            for (size_t j = 0; j < N; ++j)
+            {
+                const auto value = x[j] + addend[j * stride];
+                data[at[j]] = value;
+                data[copyAt[j]] = value;
+            }
         }
-    }
 
-private:
-    using Ints = lanes::Lines<lanes::Ints, N>;
+    private:
+        using Ints = lanes::Lines<lanes::Ints, N>;
 
-    std::vector<float> storage;
-    std::array<int, N> size {};
-    Ints mask {}, offset {}, writeIndex {};
-};
+        std::vector<float> storage;
+        std::array<int, N> size {};
+        Ints mask {}, offset {}, writeIndex {};
+    };
 }

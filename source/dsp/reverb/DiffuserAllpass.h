@@ -4,22 +4,22 @@
 
 namespace vlm
 {
-/** A Schroeder all-pass on a fractional delay line: H(z) = (z^-D - g) / (1 - g z^-D).
-    The owner sets the line's maximum and current delay and prepares it for one channel. */
-struct DiffuserAllpass
-{
-    float processSample (float x) noexcept
+    /** A Schroeder all-pass on a fractional delay line: H(z) = (z^-D - g) / (1 - g z^-D).
+        The owner sets the line's maximum and current delay and prepares it for one channel. */
+    struct DiffuserAllpass
     {
-        // Reading before this sample's write gives exactly the set delay.
-        const auto d = line.popSample (0);
-        const auto y = d - g * x;
-        line.pushSample (0, x + g * y);
-        return y;
-    }
+        float processSample (float x) noexcept
+        {
+            // Reading before this sample's write gives exactly the set delay.
+            const auto d = line.popSample (0);
+            const auto y = d - g * x;
+            line.pushSample (0, x + g * y);
+            return y;
+        }
 
-    void reset() { line.reset(); }
+        void reset() { line.reset(); }
 
-    LinearDelayLine line;
-    float g = 0.6f;
-};
+        LinearDelayLine line;
+        float g = 0.6f;
+    };
 }

@@ -2,107 +2,115 @@
 
 namespace vlm
 {
-namespace
-{
-    const NetworkDesign<8> gatedDesign {
-        { 18.3f, 22.7f, 26.9f, 31.3f, 35.7f, 39.1f, 43.7f, 49.3f },
-        { 0.12f, 0.18f, 0.16f, 0.24f, 0.28f, 0.22f, 0.31f, 0.37f },
-        { 1, 1, -1, -1, 1, -1, 1, -1 },
-        0.17f,              // depthBaseMs
-        0.9f,               // phaseStep
-        0.65f, 1.3f,        // Size scales the lines from 0.65 to 1.3
-        1.1f,               // low-band decay factor
-        17000.0f, 900.0f,   // damping corner range
-        2.0f, 5501u,        // diffuser span and seed
-        2.0f, 0.3f          // starting decay and damping coefficient
-    };
-
-    constexpr float outputLevel = 0.35355338f;
-    constexpr double lookAheadMs = 5.0;
-
-    float smoothingCoefficient (double seconds, double sampleRate) { return (float) (1.0 - std::exp (-1.0 / (seconds * sampleRate))); }
-}
-
-GatedReverbEngine::GatedReverbEngine() : NetworkReverbEngine (gatedDesign) {}
-
-void GatedReverbEngine::prepare (const juce::dsp::ProcessSpec& spec)
-{
-    sampleRate = spec.sampleRate;
-    network.prepare (sampleRate);
-
-    attack = smoothingCoefficient (0.002, sampleRate);
-    release = smoothingCoefficient (0.030, sampleRate);
-    open = smoothingCoefficient (0.0015, sampleRate);
-    close = smoothingCoefficient (0.025, sampleRate);
-
-    lookAhead = (float) (lookAheadMs * sampleRate / 1000.0);
-    for (auto* line : { &midLine, &sideLine })
+    namespace
     {
-        line->setMaximumDelayInSamples ((int) std::floor (lookAhead) + 4);
-        line->prepare ({ sampleRate, spec.maximumBlockSize, 1 });
-        line->setDelay (lookAhead);
+        const NetworkDesign<8> gatedDesign {
+            { 18.3f, 22.7f, 26.9f, 31.3f, 35.7f, 39.1f, 43.7f, 49.3f },
+            { 0.12f, 0.18f, 0.16f, 0.24f, 0.28f, 0.22f, 0.31f, 0.37f },
+            { 1, 1, -1, -1, 1, -1, 1, -1 },
+            0.17f,   // depthBaseMs
+            0.9f,    // phaseStep
+            0.65f,
+            1.3f,   // Size scales the lines from 0.65 to 1.3
+            1.1f,   // low-band decay factor
+            17000.0f,
+            900.0f,   // damping corner range
+            2.0f,
+            5501u,   // diffuser span and seed
+            2.0f,
+            0.3f   // starting decay and damping coefficient
+        };
+
+        constexpr float outputLevel = 0.35355338f;
+        constexpr double lookAheadMs = 5.0;
+
+        float smoothingCoefficient (double seconds, double sampleRate)
+        {
+            return (float) (1.0 - std::exp (-1.0 / (seconds * sampleRate)));
+        }
     }
 
-    reset();
-    setSize (0.5f);   // until the slot sends the band's own Size
-}
+    GatedReverbEngine::GatedReverbEngine() : NetworkReverbEngine (gatedDesign) {}
 
-void GatedReverbEngine::reset()
-{
-    network.reset();
-    midLine.reset();
-    sideLine.reset();
-    envelope = 0.0f;
-    holdCounter = 0;
-    gateGain = 0.0f;
-}
-
-void GatedReverbEngine::setSize (float size)
-{
-    const auto s = clampSetting (size, 0.0f, 1.0f);
-    network.setSize (s);
-    holdSamples = (int) std::floor ((60.0 + 390.0 * s) * sampleRate / 1000.0);
-}
-
-void GatedReverbEngine::process (juce::dsp::AudioBlock<float>& block)
-{
-    processInChunks (block, [this] (const float* l, const float* r, float* outLeft, float* outRight, int n)
+    void GatedReverbEngine::prepare (const juce::dsp::ProcessSpec& spec)
     {
-        const MidSide input (l, r, n);
-        Piece midDelayed, sideDelayed, gains, netLeft, netRight;
+        sampleRate = spec.sampleRate;
+        network.prepare (sampleRate);
 
-        for (size_t i = 0; i < (size_t) n; ++i)
+        attack = smoothingCoefficient (0.002, sampleRate);
+        release = smoothingCoefficient (0.030, sampleRate);
+        open = smoothingCoefficient (0.0015, sampleRate);
+        close = smoothingCoefficient (0.025, sampleRate);
+
+        lookAhead = (float) (lookAheadMs * sampleRate / 1000.0);
+        for (auto* line : { &midLine, &sideLine })
         {
-            midLine.pushSample (0, input.mid[i]);
-            sideLine.pushSample (0, input.side[i]);
-            midDelayed[i] = midLine.popSample (0);
-            sideDelayed[i] = sideLine.popSample (0);
+            line->setMaximumDelayInSamples ((int) std::floor (lookAhead) + 4);
+            line->prepare ({ sampleRate, spec.maximumBlockSize, 1 });
+            line->setDelay (lookAhead);
+        }
 
-            // The key is the undelayed input: a peak follower and the instantaneous peak.
-            const auto peak = std::max (std::abs (l[i]), std::abs (r[i]));
-            envelope += (peak - envelope) * (peak > envelope ? attack : release);
+        reset();
+        setSize (0.5f);   // until the slot sends the band's own Size
+    }
 
-            if (peak > threshold || envelope > threshold)
-                holdCounter = holdSamples;
+    void GatedReverbEngine::reset()
+    {
+        network.reset();
+        midLine.reset();
+        sideLine.reset();
+        envelope = 0.0f;
+        holdCounter = 0;
+        gateGain = 0.0f;
+    }
 
-            auto target = 0.0f;
-            if (holdCounter > 0)
+    void GatedReverbEngine::setSize (float size)
+    {
+        const auto s = clampSetting (size, 0.0f, 1.0f);
+        network.setSize (s);
+        holdSamples = (int) std::floor ((60.0 + 390.0 * s) * sampleRate / 1000.0);
+    }
+
+    void GatedReverbEngine::process (juce::dsp::AudioBlock<float>& block)
+    {
+        processInChunks (block,
+                         [this] (const float* l, const float* r, float* outLeft, float* outRight, int n)
+                         {
+            const MidSide input (l, r, n);
+            Piece midDelayed, sideDelayed, gains, netLeft, netRight;
+
+            for (size_t i = 0; i < (size_t) n; ++i)
             {
-                --holdCounter;
-                target = 1.0f;
+                midLine.pushSample (0, input.mid[i]);
+                sideLine.pushSample (0, input.side[i]);
+                midDelayed[i] = midLine.popSample (0);
+                sideDelayed[i] = sideLine.popSample (0);
+
+                // The key is the undelayed input: a peak follower and the instantaneous peak.
+                const auto peak = std::max (std::abs (l[i]), std::abs (r[i]));
+                envelope += (peak - envelope) * (peak > envelope ? attack : release);
+
+                if (peak > threshold || envelope > threshold)
+                    holdCounter = holdSamples;
+
+                auto target = 0.0f;
+                if (holdCounter > 0)
+                {
+                    --holdCounter;
+                    target = 1.0f;
+                }
+
+                gateGain += (target - gateGain) * (target > gateGain ? open : close);
+                gains[i] = gateGain;
             }
 
-            gateGain += (target - gateGain) * (target > gateGain ? open : close);
-            gains[i] = gateGain;
-        }
+            network.process (midDelayed.data(), sideDelayed.data(), n, netLeft.data(), netRight.data());
 
-        network.process (midDelayed.data(), sideDelayed.data(), n, netLeft.data(), netRight.data());
-
-        for (size_t i = 0; i < (size_t) n; ++i)
-        {
-            outLeft[i] = softClip2 (outputLevel * netLeft[i] * gains[i]);
-            outRight[i] = softClip2 (outputLevel * netRight[i] * gains[i]);
-        }
-    });
-}
+            for (size_t i = 0; i < (size_t) n; ++i)
+            {
+                outLeft[i] = softClip2 (outputLevel * netLeft[i] * gains[i]);
+                outRight[i] = softClip2 (outputLevel * netRight[i] * gains[i]);
+            }
+        });
+    }
 }

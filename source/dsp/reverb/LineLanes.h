@@ -14,197 +14,254 @@ namespace vlm
     same results, left to the optimiser to vectorise. Code that uses the lanes goes through the
     functions here (convert, select, rotate, anyOf) rather than compiler built-ins. */
 #if (defined(__GNUC__) || defined(__clang__)) && ! defined(VELMORA_SCALAR_LANES)
- #define VELMORA_VECTOR_LANES 1
+# define VELMORA_VECTOR_LANES 1
 #else
- #define VELMORA_VECTOR_LANES 0
+# define VELMORA_VECTOR_LANES 0
 #endif
 
-namespace lanes
-{
-    constexpr std::size_t width = 8;
+    namespace lanes
+    {
+        constexpr std::size_t width = 8;
 
 #if VELMORA_VECTOR_LANES
-    using Floats = float __attribute__ ((vector_size (32)));
-    using Ints = int __attribute__ ((vector_size (32)));
-    using Doubles = double __attribute__ ((vector_size (64)));
+        using Floats = float __attribute__ ((vector_size (32)));
+        using Ints = int __attribute__ ((vector_size (32)));
+        using Doubles = double __attribute__ ((vector_size (64)));
 
-    template <typename To, typename From>
-    inline To convert (From v) noexcept { return __builtin_convertvector (v, To); }
+        template <typename To, typename From>
+        inline To convert (From v) noexcept
+        {
+            return __builtin_convertvector(v, To);
+        }
 
-    /** a where the mask is set (-1), b where it is clear (0). */
-    template <typename Vector>
-    inline Vector select (Ints mask, Vector a, Vector b) noexcept { return mask ? a : b; }
+        /** a where the mask is set (-1), b where it is clear (0). */
+        template <typename Vector>
+        inline Vector select (Ints mask, Vector a, Vector b) noexcept
+        {
+            return mask ? a : b;
+        }
 
-    /** Lanes k + shift of the sixteen (a, b) in order, for k = 0..7 (0 <= shift <= 8). */
-    template <int shift>
-    inline Floats shiftAcross (Floats a, Floats b) noexcept
-    {
-        return __builtin_shufflevector (a, b, shift, shift + 1, shift + 2, shift + 3, shift + 4, shift + 5, shift + 6, shift + 7);
-    }
+        /** Lanes k + shift of the sixteen (a, b) in order, for k = 0..7 (0 <= shift <= 8). */
+        template <int shift>
+        inline Floats shiftAcross (Floats a, Floats b) noexcept
+        {
+            return __builtin_shufflevector (a, b, shift, shift + 1, shift + 2, shift + 3, shift + 4, shift + 5, shift + 6, shift + 7);
+        }
 
-    /** Whether any lane is set, found by folding the halves together. */
-    inline bool anyOf (Ints v) noexcept
-    {
-        v |= __builtin_shufflevector (v, v, 4, 5, 6, 7, 0, 1, 2, 3);
-        v |= __builtin_shufflevector (v, v, 2, 3, 0, 1, 6, 7, 4, 5);
-        v |= __builtin_shufflevector (v, v, 1, 0, 3, 2, 5, 4, 7, 6);
-        return v[0] != 0;
-    }
+        /** Whether any lane is set, found by folding the halves together. */
+        inline bool anyOf (Ints v) noexcept
+        {
+            v |= __builtin_shufflevector (v, v, 4, 5, 6, 7, 0, 1, 2, 3);
+            v |= __builtin_shufflevector (v, v, 2, 3, 0, 1, 6, 7, 4, 5);
+            v |= __builtin_shufflevector (v, v, 1, 0, 3, 2, 5, 4, 7, 6);
+            return v[0] != 0;
+        }
 #else
-    /** Eight values with the element-wise operators the vector types have; comparisons give -1
-        where true and 0 where false, as theirs do. */
-    template <typename Value>
-    struct Lanes
-    {
-        Value v[width];
-
-        Value& operator[] (std::size_t k) noexcept             { return v[k]; }
-        const Value& operator[] (std::size_t k) const noexcept { return v[k]; }
-
-        template <typename Op>
-        static Lanes apply (const Lanes& a, const Lanes& b, Op op) noexcept
+        /** Eight values with the element-wise operators the vector types have; comparisons give -1
+            where true and 0 where false, as theirs do. */
+        template <typename Value>
+        struct Lanes
         {
-            Lanes r;
+            Value v[width];
+
+            Value& operator[] (std::size_t k) noexcept { return v[k]; }
+            const Value& operator[] (std::size_t k) const noexcept { return v[k]; }
+
+            template <typename Op>
+            static Lanes apply (const Lanes& a, const Lanes& b, Op op) noexcept
+            {
+                Lanes r;
+                for (std::size_t k = 0; k < width; ++k)
+                    r.v[k] = op (a.v[k], b.v[k]);
+                return r;
+            }
+
+            static Lanes all (Value x) noexcept
+            {
+                Lanes r;
+                for (auto& e : r.v)
+                    e = x;
+                return r;
+            }
+
+            friend Lanes operator+ (const Lanes& a, const Lanes& b) noexcept
+            {
+                return apply (a, b, [] (Value x, Value y) { return x + y; });
+            }
+            friend Lanes operator- (const Lanes& a, const Lanes& b) noexcept
+            {
+                return apply (a, b, [] (Value x, Value y) { return x - y; });
+            }
+            friend Lanes operator* (const Lanes& a, const Lanes& b) noexcept
+            {
+                return apply (a, b, [] (Value x, Value y) { return x * y; });
+            }
+            friend Lanes operator& (const Lanes& a, const Lanes& b) noexcept
+            {
+                return apply (a, b, [] (Value x, Value y) { return x & y; });
+            }
+            friend Lanes operator| (const Lanes& a, const Lanes& b) noexcept
+            {
+                return apply (a, b, [] (Value x, Value y) { return x | y; });
+            }
+
+            friend Lanes operator+ (const Lanes& a, Value s) noexcept { return a + all (s); }
+            friend Lanes operator- (const Lanes& a, Value s) noexcept { return a - all (s); }
+            friend Lanes operator* (const Lanes& a, Value s) noexcept { return a * all (s); }
+            friend Lanes operator+ (Value s, const Lanes& a) noexcept { return all (s) + a; }
+            friend Lanes operator- (Value s, const Lanes& a) noexcept { return all (s) - a; }
+            friend Lanes operator* (Value s, const Lanes& a) noexcept { return all (s) * a; }
+
+            Lanes operator-() const noexcept
+            {
+                Lanes r;
+                for (std::size_t k = 0; k < width; ++k)
+                    r.v[k] = -v[k];
+                return r;
+            }
+
+            Lanes operator~() const noexcept
+            {
+                Lanes r;
+                for (std::size_t k = 0; k < width; ++k)
+                    r.v[k] = ~v[k];
+                return r;
+            }
+
+            Lanes& operator+= (const Lanes& b) noexcept { return *this = *this + b; }
+            Lanes& operator|= (const Lanes& b) noexcept { return *this = *this | b; }
+        };
+
+        using Floats = Lanes<float>;
+        using Ints = Lanes<int>;
+        using Doubles = Lanes<double>;
+
+        template <typename Value, typename Compare>
+        inline Ints compare (const Lanes<Value>& a, const Lanes<Value>& b, Compare c) noexcept
+        {
+            Ints r;
             for (std::size_t k = 0; k < width; ++k)
-                r.v[k] = op (a.v[k], b.v[k]);
+                r.v[k] = c (a.v[k], b.v[k]) ? -1 : 0;
             return r;
         }
 
-        static Lanes all (Value x) noexcept
+        template <typename Value>
+        inline Ints operator<(const Lanes<Value>& a, const Lanes<Value>& b) noexcept
         {
-            Lanes r;
-            for (auto& e : r.v)
-                e = x;
-            return r;
+            return compare (a, b, [] (Value x, Value y) { return x < y; });
+        }
+        template <typename Value>
+        inline Ints operator<= (const Lanes<Value>& a, const Lanes<Value>& b) noexcept
+        {
+            return compare (a, b, [] (Value x, Value y) { return x <= y; });
+        }
+        template <typename Value>
+        inline Ints operator> (const Lanes<Value>& a, const Lanes<Value>& b) noexcept
+        {
+            return compare (a, b, [] (Value x, Value y) { return x > y; });
+        }
+        template <typename Value>
+        inline Ints operator<(const Lanes<Value>& a, Value s) noexcept
+        {
+            return a < Lanes<Value>::all (s);
+        }
+        template <typename Value>
+        inline Ints operator<= (const Lanes<Value>& a, Value s) noexcept
+        {
+            return a <= Lanes<Value>::all (s);
+        }
+        template <typename Value>
+        inline Ints operator> (const Lanes<Value>& a, Value s) noexcept
+        {
+            return a > Lanes<Value>::all (s);
         }
 
-        friend Lanes operator+ (const Lanes& a, const Lanes& b) noexcept { return apply (a, b, [] (Value x, Value y) { return x + y; }); }
-        friend Lanes operator- (const Lanes& a, const Lanes& b) noexcept { return apply (a, b, [] (Value x, Value y) { return x - y; }); }
-        friend Lanes operator* (const Lanes& a, const Lanes& b) noexcept { return apply (a, b, [] (Value x, Value y) { return x * y; }); }
-        friend Lanes operator& (const Lanes& a, const Lanes& b) noexcept { return apply (a, b, [] (Value x, Value y) { return x & y; }); }
-        friend Lanes operator| (const Lanes& a, const Lanes& b) noexcept { return apply (a, b, [] (Value x, Value y) { return x | y; }); }
-
-        friend Lanes operator+ (const Lanes& a, Value s) noexcept { return a + all (s); }
-        friend Lanes operator- (const Lanes& a, Value s) noexcept { return a - all (s); }
-        friend Lanes operator* (const Lanes& a, Value s) noexcept { return a * all (s); }
-        friend Lanes operator+ (Value s, const Lanes& a) noexcept { return all (s) + a; }
-        friend Lanes operator- (Value s, const Lanes& a) noexcept { return all (s) - a; }
-        friend Lanes operator* (Value s, const Lanes& a) noexcept { return all (s) * a; }
-
-        Lanes operator-() const noexcept
+        template <typename To, typename From>
+        inline To convert (const From& from) noexcept
         {
-            Lanes r;
+            To r;
             for (std::size_t k = 0; k < width; ++k)
-                r.v[k] = -v[k];
+                r.v[k] = static_cast<decltype (r.v[0] + 0)> (from.v[k]);
             return r;
         }
 
-        Lanes operator~() const noexcept
+        template <typename Vector>
+        inline Vector select (const Ints& mask, const Vector& a, const Vector& b) noexcept
         {
-            Lanes r;
+            Vector r;
             for (std::size_t k = 0; k < width; ++k)
-                r.v[k] = ~v[k];
+                r.v[k] = mask.v[k] != 0 ? a.v[k] : b.v[k];
             return r;
         }
 
-        Lanes& operator+= (const Lanes& b) noexcept { return *this = *this + b; }
-        Lanes& operator|= (const Lanes& b) noexcept { return *this = *this | b; }
-    };
+        template <int shift>
+        inline Floats shiftAcross (const Floats& a, const Floats& b) noexcept
+        {
+            Floats r;
+            for (std::size_t k = 0; k < width; ++k)
+                r.v[k] = k + shift < width ? a.v[k + shift] : b.v[k + shift - width];
+            return r;
+        }
 
-    using Floats = Lanes<float>;
-    using Ints = Lanes<int>;
-    using Doubles = Lanes<double>;
+        inline bool anyOf (const Ints& v) noexcept
+        {
+            for (auto x : v.v)
+                if (x != 0)
+                    return true;
 
-    template <typename Value, typename Compare>
-    inline Ints compare (const Lanes<Value>& a, const Lanes<Value>& b, Compare c) noexcept
-    {
-        Ints r;
-        for (std::size_t k = 0; k < width; ++k)
-            r.v[k] = c (a.v[k], b.v[k]) ? -1 : 0;
-        return r;
-    }
+            return false;
+        }
 
-    template <typename Value> inline Ints operator< (const Lanes<Value>& a, const Lanes<Value>& b) noexcept  { return compare (a, b, [] (Value x, Value y) { return x < y; }); }
-    template <typename Value> inline Ints operator<= (const Lanes<Value>& a, const Lanes<Value>& b) noexcept { return compare (a, b, [] (Value x, Value y) { return x <= y; }); }
-    template <typename Value> inline Ints operator> (const Lanes<Value>& a, const Lanes<Value>& b) noexcept  { return compare (a, b, [] (Value x, Value y) { return x > y; }); }
-    template <typename Value> inline Ints operator< (const Lanes<Value>& a, Value s) noexcept  { return a < Lanes<Value>::all (s); }
-    template <typename Value> inline Ints operator<= (const Lanes<Value>& a, Value s) noexcept { return a <= Lanes<Value>::all (s); }
-    template <typename Value> inline Ints operator> (const Lanes<Value>& a, Value s) noexcept  { return a > Lanes<Value>::all (s); }
+        /** std::min and std::max lane by lane, with their answers when a value is NaN. */
+        template <typename Value>
+        inline Lanes<Value> min (const Lanes<Value>& a, const Lanes<Value>& b) noexcept
+        {
+            return select (b < a, b, a);
+        }
 
-    template <typename To, typename From>
-    inline To convert (const From& from) noexcept
-    {
-        To r;
-        for (std::size_t k = 0; k < width; ++k)
-            r.v[k] = static_cast<decltype (r.v[0] + 0)> (from.v[k]);
-        return r;
-    }
-
-    template <typename Vector>
-    inline Vector select (const Ints& mask, const Vector& a, const Vector& b) noexcept
-    {
-        Vector r;
-        for (std::size_t k = 0; k < width; ++k)
-            r.v[k] = mask.v[k] != 0 ? a.v[k] : b.v[k];
-        return r;
-    }
-
-    template <int shift>
-    inline Floats shiftAcross (const Floats& a, const Floats& b) noexcept
-    {
-        Floats r;
-        for (std::size_t k = 0; k < width; ++k)
-            r.v[k] = k + shift < width ? a.v[k + shift] : b.v[k + shift - width];
-        return r;
-    }
-
-    inline bool anyOf (const Ints& v) noexcept
-    {
-        for (auto x : v.v)
-            if (x != 0)
-                return true;
-
-        return false;
-    }
-
-    /** std::min and std::max lane by lane, with their answers when a value is NaN. */
-    template <typename Value>
-    inline Lanes<Value> min (const Lanes<Value>& a, const Lanes<Value>& b) noexcept { return select (b < a, b, a); }
-
-    template <typename Value>
-    inline Lanes<Value> max (const Lanes<Value>& a, const Lanes<Value>& b) noexcept { return select (a < b, b, a); }
+        template <typename Value>
+        inline Lanes<Value> max (const Lanes<Value>& a, const Lanes<Value>& b) noexcept
+        {
+            return select (a < b, b, a);
+        }
 #endif
 
-    /** N lines' values of one kind, N a multiple of eight. */
-    template <typename Vector, std::size_t N>
-    using Lines = std::array<Vector, N / width>;
+        /** N lines' values of one kind, N a multiple of eight. */
+        template <typename Vector, std::size_t N>
+        using Lines = std::array<Vector, N / width>;
 
-    template <typename Vector, std::size_t V>
-    inline auto get (const std::array<Vector, V>& v, std::size_t j) noexcept
-    {
-        return v[j / width][j % width];
+        template <typename Vector, std::size_t V>
+        inline auto get (const std::array<Vector, V>& v, std::size_t j) noexcept
+        {
+            return v[j / width][j % width];
+        }
+
+        template <typename Vector, std::size_t V, typename Value>
+        inline void set (std::array<Vector, V>& v, std::size_t j, Value x) noexcept
+        {
+            v[j / width][j % width] = x;
+        }
+
+        template <typename Vector, std::size_t V, typename Value>
+        inline void fill (std::array<Vector, V>& v, Value x) noexcept
+        {
+            for (auto& vector : v)
+                for (std::size_t k = 0; k < width; ++k)
+                    vector[k] = x;
+        }
+
+        /** std::min and std::max for single values and, with the vector types, lane by lane, with
+            their answers when a value is NaN. */
+        template <typename Vector>
+        inline Vector min (Vector a, Vector b) noexcept
+        {
+            return b < a ? b : a;
+        }
+
+        template <typename Vector>
+        inline Vector max (Vector a, Vector b) noexcept
+        {
+            return a < b ? b : a;
+        }
     }
-
-    template <typename Vector, std::size_t V, typename Value>
-    inline void set (std::array<Vector, V>& v, std::size_t j, Value x) noexcept
-    {
-        v[j / width][j % width] = x;
-    }
-
-    template <typename Vector, std::size_t V, typename Value>
-    inline void fill (std::array<Vector, V>& v, Value x) noexcept
-    {
-        for (auto& vector : v)
-            for (std::size_t k = 0; k < width; ++k)
-                vector[k] = x;
-    }
-
-    /** std::min and std::max for single values and, with the vector types, lane by lane, with
-        their answers when a value is NaN. */
-    template <typename Vector>
-    inline Vector min (Vector a, Vector b) noexcept { return b < a ? b : a; }
-
-    template <typename Vector>
-    inline Vector max (Vector a, Vector b) noexcept { return a < b ? b : a; }
-}
 }

@@ -15,305 +15,306 @@
 
 namespace vlm
 {
-/** What makes one network algorithm sound like itself: its line tables and constants. */
-template <std::size_t N>
-struct NetworkDesign
-{
-    std::array<float, N> baseDelayMs, lfoRatesHz, lineSignPattern;
-    float depthBaseMs;          // line j is modulated by depthBaseMs + 0.009 j ms
-    float phaseStep;            // line j's oscillator starts at phaseStep x j radians
-    float scaleLo, scaleHi;     // Size 0 and 1 scale the lines by these; scaleHi is also the headroom
-    float lowBandFactor;        // below ~180 Hz the decay lasts this many times longer
-    float dampingMaxHz, dampingMinHz;
-    float diffuserSpanMs;
-    unsigned diffuserSeed;
-    float startDecaySeconds, startDampingCoefficient;
-};
-
-/** Passes each line's damped values on unchanged; engines with an extra stage in the loop give
-    their own (lane group, eight values) -> eight values. */
-struct NoLineInsert
-{
-    lanes::Floats operator() (size_t, lanes::Floats s) const noexcept { return s; }
-};
-
-/** The feedback delay network shared by the network algorithms: N modulated, cubic-read lines,
-    a Householder mix with a rotation and polarity pattern, per-line damping and two-band decay,
-    fed by an N-channel stereo diffuser. Per-line values are kept eight lines side by side. */
-template <std::size_t N>
-class ModulatedDelayNetwork
-{
-public:
-    static constexpr int numLines = (int) N;
-    static constexpr float maxLoopGain = 0.99999f;
-
-    using Floats = lanes::Lines<lanes::Floats, N>;
-    using Doubles = lanes::Lines<lanes::Doubles, N>;
-
-    explicit ModulatedDelayNetwork (const NetworkDesign<N>& d)
-        : design (d), decaySeconds (d.startDecaySeconds), dampingCoefficient (d.startDampingCoefficient) {}
-
-    void prepare (double newSampleRate)
+    /** What makes one network algorithm sound like itself: its line tables and constants. */
+    template <std::size_t N>
+    struct NetworkDesign
     {
-        sampleRate = newSampleRate;
-        std::array<int, N> lengths;
+        std::array<float, N> baseDelayMs, lfoRatesHz, lineSignPattern;
+        float depthBaseMs;        // line j is modulated by depthBaseMs + 0.009 j ms
+        float phaseStep;          // line j's oscillator starts at phaseStep x j radians
+        float scaleLo, scaleHi;   // Size 0 and 1 scale the lines by these; scaleHi is also the headroom
+        float lowBandFactor;      // below ~180 Hz the decay lasts this many times longer
+        float dampingMaxHz, dampingMinHz;
+        float diffuserSpanMs;
+        unsigned diffuserSeed;
+        float startDecaySeconds, startDampingCoefficient;
+    };
 
-        for (size_t k = 0; k < N; ++k)
+    /** Passes each line's damped values on unchanged; engines with an extra stage in the loop give
+        their own (lane group, eight values) -> eight values. */
+    struct NoLineInsert
+    {
+        lanes::Floats operator() (size_t, lanes::Floats s) const noexcept { return s; }
+    };
+
+    /** The feedback delay network shared by the network algorithms: N modulated, cubic-read lines,
+        a Householder mix with a rotation and polarity pattern, per-line damping and two-band decay,
+        fed by an N-channel stereo diffuser. Per-line values are kept eight lines side by side. */
+    template <std::size_t N>
+    class ModulatedDelayNetwork
+    {
+    public:
+        static constexpr int numLines = (int) N;
+        static constexpr float maxLoopGain = 0.99999f;
+
+        using Floats = lanes::Lines<lanes::Floats, N>;
+        using Doubles = lanes::Lines<lanes::Doubles, N>;
+
+        explicit ModulatedDelayNetwork (const NetworkDesign<N>& d) :
+            design (d), decaySeconds (d.startDecaySeconds), dampingCoefficient (d.startDampingCoefficient)
+        {}
+
+        void prepare (double newSampleRate)
         {
-            const auto j = (int) k;
-            base[k] = (float) ((double) design.baseDelayMs[k] * sampleRate / 1000.0);
+            sampleRate = newSampleRate;
+            std::array<int, N> lengths;
 
-            lengths[k] = std::max (8, (int) std::floor (0.002 * sampleRate + (double) design.scaleHi * base[k]) + 132);
-            lanes::set (maxDelay, k, (float) (lengths[k] - 3));
+            for (size_t k = 0; k < N; ++k)
+            {
+                const auto j = (int) k;
+                base[k] = (float) ((double) design.baseDelayMs[k] * sampleRate / 1000.0);
 
-            lanes::set (depth, k, (float) ((double) (design.depthBaseMs + 0.009f * (float) j) * sampleRate * 0.001));
+                lengths[k] = std::max (8, (int) std::floor (0.002 * sampleRate + (double) design.scaleHi * base[k]) + 132);
+                lanes::set (maxDelay, k, (float) (lengths[k] - 3));
 
-            // Each lane of the oscillators is prepared as a single SineRotator would be.
-            SineRotator<> oscillator;
-            oscillator.prepare ((double) design.lfoRatesHz[k], sampleRate, design.phaseStep * (float) j);
-            auto& lanesOf = oscillators[k / lanes::width];
-            const auto lane = k % lanes::width;
-            lanesOf.step[lane] = oscillator.step;
-            lanesOf.cosW[lane] = oscillator.cosW;
-            lanesOf.sinW[lane] = oscillator.sinW;
-            lanesOf.x[lane] = oscillator.x;
-            lanesOf.y[lane] = oscillator.y;
+                lanes::set (depth, k, (float) ((double) (design.depthBaseMs + 0.009f * (float) j) * sampleRate * 0.001));
 
-            lanes::set (sign, k, design.lineSignPattern[k]);
+                // Each lane of the oscillators is prepared as a single SineRotator would be.
+                SineRotator<> oscillator;
+                oscillator.prepare ((double) design.lfoRatesHz[k], sampleRate, design.phaseStep * (float) j);
+                auto& lanesOf = oscillators[k / lanes::width];
+                const auto lane = k % lanes::width;
+                lanesOf.step[lane] = oscillator.step;
+                lanesOf.cosW[lane] = oscillator.cosW;
+                lanesOf.sinW[lane] = oscillator.sinW;
+                lanesOf.x[lane] = oscillator.x;
+                lanesOf.y[lane] = oscillator.y;
+
+                lanes::set (sign, k, design.lineSignPattern[k]);
+            }
+
+            lines.setSizes (lengths);
+            jumpSamples = -1;
+            lanes::fill (lowBandCoefficient, 1.0 - std::exp (-1130.9733552923256 / sampleRate));   // 180 Hz
+            diffuser.prepare (sampleRate, design.diffuserSpanMs, design.diffuserSeed);
+
+            reset();
+            updateTargetDelays();
         }
 
-        lines.setSizes (lengths);
-        jumpSamples = -1;
-        lanes::fill (lowBandCoefficient, 1.0 - std::exp (-1130.9733552923256 / sampleRate));   // 180 Hz
-        diffuser.prepare (sampleRate, design.diffuserSpanMs, design.diffuserSeed);
-
-        reset();
-        updateTargetDelays();
-    }
-
-    void reset()
-    {
-        lines.clear();
-        diffuser.reset();
-        lanes::fill (dampingState, 0.0f);
-        lanes::fill (lowState, 0.0);
-        glides.restart();
-    }
-
-    void setSize (float newSize)
-    {
-        size = clampSetting (newSize, 0.0f, 1.0f);
-        updateTargetDelays();
-    }
-
-    void setDecay (float newDecaySeconds)
-    {
-        decaySeconds = clampDecay (newDecaySeconds);
-        updateFeedbackGains();
-    }
-
-    void setDamping (float damping)
-    {
-        dampingCoefficient = vlm::dampingCoefficient (damping, design.dampingMaxHz, design.dampingMinHz, sampleRate);
-    }
-
-    /** n <= processingChunk samples of mid = (L + R) / 2 and side = (L - R) / 2 through the
-        network, writing its two output sums. Each line's feedback is damped, passed to `insert`
-        (lane group, eight values) -> eight values, given its two-band decay gain and clipped. */
-    template <typename Insert = NoLineInsert>
-    void process (const float* mid, const float* side, int n, float* left, float* right, Insert&& insert = {}) noexcept
-    {
-        processWith (mid, side, n, left, right, [this, &insert] (const Floats& y, float householder)
+        void reset()
         {
-            const auto mixed = rotatedByThree (y);
-            const auto a = dampingCoefficient;
-            Floats v;
-
-            for (size_t group = 0; group < v.size(); ++group)
-            {
-                dampingState[group] = a * dampingState[group] + (1.0f - a) * ((mixed[group] - householder) * sign[group]);
-                const auto s = insert (group, dampingState[group]);
-
-                // The low band and the decay gains in double, as the decay times need.
-                const auto wide = lanes::convert<lanes::Doubles> (s);
-                lowState[group] += (wide - lowState[group]) * lowBandCoefficient[group];
-                v[group] = lanes::convert<lanes::Floats> (gainDirect[group] * wide + gainLow[group] * lowState[group]);
-            }
-
-            clipWhereNeeded (v);
-            return v;
-        });
-    }
-
-    /** The same with an engine's own line stage: `stage` (the N line reads y, the Householder
-        term) returns the N values to write back, to which the diffuser's outputs are added.
-        Reads, glides, modulation, writes and the output sums stay the core's. The diffuser
-        depends only on the input, so it runs over the whole piece first. */
-    template <typename Stage>
-    VELMORA_AVX2_CLONES
-    void processWith (const float* mid, const float* side, int n, float* left, float* right, Stage&& stage) noexcept
-    {
-        jassert (n <= processingChunk);
-        glides.startIfRestarted();
-
-        typename StereoDiffuser<N>::Channels diff;
-        diffuser.processBlock (mid, side, n, diff);
-
-        for (int i = 0; i < n; ++i)
-        {
-            // Glide, modulation and each line's delay, eight lines at a time.
-            glides.move();
-
-            Floats delay;
-            for (size_t group = 0; group < delay.size(); ++group)
-            {
-                const auto modulation = lanes::convert<lanes::Floats> (oscillators[group].next());
-                delay[group] = lanes::max (lanes::Floats {} + 1.0f,
-                                           lanes::min (maxDelay[group], glides.current[group] + modulation * depth[group]));
-            }
-
-            const auto y = lines.read (delay);
-
-            float total = 0.0f;
-            for (size_t j = 0; j < N; ++j)
-                total += lanes::get (y, j);
-
-            auto v = stage (y, (2.0f / (float) N) * total);
-
-            lines.write (v, diff[0].data() + i, processingChunk);
-
-            float sumLeft = 0.0f, sumRight = 0.0f;
-
-            for (size_t j = 0; j < N; ++j)
-            {
-                const auto x = lanes::get (y, j);
-                sumLeft += (j & 1) == 0 ? x : -x;
-                sumRight += (j & 2) == 0 ? x : -x;
-            }
-
-            left[i] = sumLeft;
-            right[i] = sumRight;
+            lines.clear();
+            diffuser.reset();
+            lanes::fill (dampingState, 0.0f);
+            lanes::fill (lowState, 0.0);
+            glides.restart();
         }
-    }
 
-    /** The glides and oscillators after numSamples more samples, as processing moves them;
-        what the lines hold is left alone. A running glide is followed step by step; the
-        oscillators turn by numSamples steps at once (the same phase to within rounding). */
-    void advance (int numSamples) noexcept
-    {
-        glides.startIfRestarted();
+        void setSize (float newSize)
+        {
+            size = clampSetting (newSize, 0.0f, 1.0f);
+            updateTargetDelays();
+        }
 
-        if (numSamples <= 0)
-            return;
+        void setDecay (float newDecaySeconds)
+        {
+            decaySeconds = clampDecay (newDecaySeconds);
+            updateFeedbackGains();
+        }
 
-        if (isGliding())
-            for (int i = 0; i < numSamples; ++i)
+        void setDamping (float damping)
+        {
+            dampingCoefficient = vlm::dampingCoefficient (damping, design.dampingMaxHz, design.dampingMinHz, sampleRate);
+        }
+
+        /** n <= processingChunk samples of mid = (L + R) / 2 and side = (L - R) / 2 through the
+            network, writing its two output sums. Each line's feedback is damped, passed to `insert`
+            (lane group, eight values) -> eight values, given its two-band decay gain and clipped. */
+        template <typename Insert = NoLineInsert>
+        void process (const float* mid, const float* side, int n, float* left, float* right, Insert&& insert = {}) noexcept
+        {
+            processWith (mid, side, n, left, right,
+                         [this, &insert] (const Floats& y, float householder)
+                         {
+                const auto mixed = rotatedByThree (y);
+                const auto a = dampingCoefficient;
+                Floats v;
+
+                for (size_t group = 0; group < v.size(); ++group)
+                {
+                    dampingState[group] = a * dampingState[group] + (1.0f - a) * ((mixed[group] - householder) * sign[group]);
+                    const auto s = insert (group, dampingState[group]);
+
+                    // The low band and the decay gains in double, as the decay times need.
+                    const auto wide = lanes::convert<lanes::Doubles> (s);
+                    lowState[group] += (wide - lowState[group]) * lowBandCoefficient[group];
+                    v[group] = lanes::convert<lanes::Floats> (gainDirect[group] * wide + gainLow[group] * lowState[group]);
+                }
+
+                clipWhereNeeded (v);
+                return v;
+            });
+        }
+
+        /** The same with an engine's own line stage: `stage` (the N line reads y, the Householder
+            term) returns the N values to write back, to which the diffuser's outputs are added.
+            Reads, glides, modulation, writes and the output sums stay the core's. The diffuser
+            depends only on the input, so it runs over the whole piece first. */
+        template <typename Stage>
+        VELMORA_AVX2_CLONES void processWith (const float* mid, const float* side, int n, float* left, float* right, Stage&& stage) noexcept
+        {
+            jassert (n <= processingChunk);
+            glides.startIfRestarted();
+
+            typename StereoDiffuser<N>::Channels diff;
+            diffuser.processBlock (mid, side, n, diff);
+
+            for (int i = 0; i < n; ++i)
+            {
+                // Glide, modulation and each line's delay, eight lines at a time.
                 glides.move();
 
-        // Hosts keep their block size, so the turn for it is worked out once.
-        if (numSamples != jumpSamples)
-        {
-            jumpSamples = numSamples;
+                Floats delay;
+                for (size_t group = 0; group < delay.size(); ++group)
+                {
+                    const auto modulation = lanes::convert<lanes::Floats> (oscillators[group].next());
+                    delay[group] = lanes::max (lanes::Floats {} + 1.0f,
+                                               lanes::min (maxDelay[group], glides.current[group] + modulation * depth[group]));
+                }
 
-            for (size_t j = 0; j < N; ++j)
-            {
-                const auto step = oscillators[j / lanes::width].step[j % lanes::width];
-                lanes::set (jumpCos, j, std::cos (step * numSamples));
-                lanes::set (jumpSin, j, std::sin (step * numSamples));
+                const auto y = lines.read (delay);
+
+                float total = 0.0f;
+                for (size_t j = 0; j < N; ++j)
+                    total += lanes::get (y, j);
+
+                auto v = stage (y, (2.0f / (float) N) * total);
+
+                lines.write (v, diff[0].data() + i, processingChunk);
+
+                float sumLeft = 0.0f, sumRight = 0.0f;
+
+                for (size_t j = 0; j < N; ++j)
+                {
+                    const auto x = lanes::get (y, j);
+                    sumLeft += (j & 1) == 0 ? x : -x;
+                    sumRight += (j & 2) == 0 ? x : -x;
+                }
+
+                left[i] = sumLeft;
+                right[i] = sumRight;
             }
         }
 
-        for (size_t group = 0; group < oscillators.size(); ++group)
-            oscillators[group].turn (jumpCos[group], jumpSin[group]);
-    }
-
-    /** The lines' reads in the order the feedback takes them: line j is fed from line j + 3. */
-    static Floats rotatedByThree (const Floats& y) noexcept
-    {
-        if constexpr (N == 8)
-            return { lanes::shiftAcross<3> (y[0], y[0]) };
-        else
-            return { lanes::shiftAcross<3> (y[0], y[1]), lanes::shiftAcross<3> (y[1], y[0]) };
-    }
-
-    /** The safety clipper over a set of line values; almost always none is beyond its knee. */
-    static void clipWhereNeeded (Floats& v) noexcept
-    {
-        lanes::Ints beyond {};
-        for (auto& group : v)
-            beyond |= ~(lanes::max (group, -group) <= 2.0f);
-
-        if (lanes::anyOf (beyond))
-            for (size_t j = 0; j < N; ++j)
-                lanes::set (v, j, softClip2 (lanes::get (v, j)));
-    }
-
-    // What the setters computed, for the engines' tests and measurements.
-    float getTargetDelay (int j) const      { return lanes::get (glides.target, (size_t) j); }
-    float getCurrentDelay (int j) const     { return lanes::get (glides.current, (size_t) j); }
-    float getLineSign (int j) const         { return lanes::get (sign, (size_t) j); }
-    const Floats& getLineSigns() const      { return sign; }
-    float getBaseDelay (int j) const        { return base[(size_t) j]; }
-    float getGainDirect (int j) const       { return (float) lanes::get (gainDirect, (size_t) j); }
-    float getGainLow (int j) const          { return (float) lanes::get (gainLow, (size_t) j); }
-    float getDampingCoefficient() const     { return dampingCoefficient; }
-    float getSize() const                   { return size; }
-    int getLineLength (int j) const         { return lines.getSize (j); }
-    double getSampleRate() const            { return sampleRate; }
-
-private:
-    bool isGliding() const noexcept
-    {
-        for (size_t j = 0; j < N; ++j)
-            if (lanes::get (glides.current, j) != lanes::get (glides.target, j))
-                return true;
-
-        return false;
-    }
-
-    void updateTargetDelays()
-    {
-        const auto scale = design.scaleLo + (design.scaleHi - design.scaleLo) * size;
-
-        for (size_t j = 0; j < N; ++j)
-            lanes::set (glides.target, j, (float) Primes::nearest ((int) std::round (base[j] * scale)));
-
-        updateFeedbackGains();
-    }
-
-    void updateFeedbackGains()
-    {
-        const auto lowBandDecaySeconds = design.lowBandFactor * decaySeconds;
-
-        for (size_t j = 0; j < N; ++j)
+        /** The glides and oscillators after numSamples more samples, as processing moves them;
+            what the lines hold is left alone. A running glide is followed step by step; the
+            oscillators turn by numSamples steps at once (the same phase to within rounding). */
+        void advance (int numSamples) noexcept
         {
-            const auto d = (double) lanes::get (glides.target, j);
-            const auto gHigh = gainForT60 (d, decaySeconds, sampleRate);
-            const auto gLow = gainForT60 (d, lowBandDecaySeconds, sampleRate);
+            glides.startIfRestarted();
 
-            // Float gains, kept as doubles for the double-precision decay stage.
-            const auto direct = std::min (gHigh, maxLoopGain);
-            lanes::set (gainDirect, j, (double) direct);
-            lanes::set (gainLow, j, (double) (std::max (std::min (gLow, maxLoopGain), direct) - direct));
+            if (numSamples <= 0)
+                return;
+
+            if (isGliding())
+                for (int i = 0; i < numSamples; ++i)
+                    glides.move();
+
+            // Hosts keep their block size, so the turn for it is worked out once.
+            if (numSamples != jumpSamples)
+            {
+                jumpSamples = numSamples;
+
+                for (size_t j = 0; j < N; ++j)
+                {
+                    const auto step = oscillators[j / lanes::width].step[j % lanes::width];
+                    lanes::set (jumpCos, j, std::cos (step * numSamples));
+                    lanes::set (jumpSin, j, std::sin (step * numSamples));
+                }
+            }
+
+            for (size_t group = 0; group < oscillators.size(); ++group)
+                oscillators[group].turn (jumpCos[group], jumpSin[group]);
         }
-    }
 
-    NetworkDesign<N> design;
-    double sampleRate = 44100.0;
-    float size = 0.5f;
-    float decaySeconds;
-    float dampingCoefficient;   // the lines' one-pole low-pass: y = a y + (1 - a) x
+        /** The lines' reads in the order the feedback takes them: line j is fed from line j + 3. */
+        static Floats rotatedByThree (const Floats& y) noexcept
+        {
+            if constexpr (N == 8)
+                return { lanes::shiftAcross<3> (y[0], y[0]) };
+            else
+                return { lanes::shiftAcross<3> (y[0], y[1]), lanes::shiftAcross<3> (y[1], y[0]) };
+        }
 
-    DelayLineBank<N> lines;
-    StereoDiffuser<N> diffuser;
+        /** The safety clipper over a set of line values; almost always none is beyond its knee. */
+        static void clipWhereNeeded (Floats& v) noexcept
+        {
+            lanes::Ints beyond {};
+            for (auto& group : v)
+                beyond |= ~(lanes::max (group, -group) <= 2.0f);
 
-    std::array<float, N> base {};
-    int jumpSamples = -1;
+            if (lanes::anyOf (beyond))
+                for (size_t j = 0; j < N; ++j)
+                    lanes::set (v, j, softClip2 (lanes::get (v, j)));
+        }
 
-    DelayGlides<lanes::Floats, N / lanes::width> glides;
-    std::array<SineRotator<lanes::Doubles>, N / lanes::width> oscillators;
-    Floats depth {}, sign {}, maxDelay {}, dampingState {};
-    Doubles jumpCos {}, jumpSin {}, gainDirect {}, gainLow {}, lowState {};
-    Doubles lowBandCoefficient {};   // the low band's one-pole coefficient (180 Hz), the same in every lane
-};
+        // What the setters computed, for the engines' tests and measurements.
+        float getTargetDelay (int j) const { return lanes::get (glides.target, (size_t) j); }
+        float getCurrentDelay (int j) const { return lanes::get (glides.current, (size_t) j); }
+        float getLineSign (int j) const { return lanes::get (sign, (size_t) j); }
+        const Floats& getLineSigns() const { return sign; }
+        float getBaseDelay (int j) const { return base[(size_t) j]; }
+        float getGainDirect (int j) const { return (float) lanes::get (gainDirect, (size_t) j); }
+        float getGainLow (int j) const { return (float) lanes::get (gainLow, (size_t) j); }
+        float getDampingCoefficient() const { return dampingCoefficient; }
+        float getSize() const { return size; }
+        int getLineLength (int j) const { return lines.getSize (j); }
+        double getSampleRate() const { return sampleRate; }
+
+    private:
+        bool isGliding() const noexcept
+        {
+            for (size_t j = 0; j < N; ++j)
+                if (lanes::get (glides.current, j) != lanes::get (glides.target, j))
+                    return true;
+
+            return false;
+        }
+
+        void updateTargetDelays()
+        {
+            const auto scale = design.scaleLo + (design.scaleHi - design.scaleLo) * size;
+
+            for (size_t j = 0; j < N; ++j)
+                lanes::set (glides.target, j, (float) Primes::nearest ((int) std::round (base[j] * scale)));
+
+            updateFeedbackGains();
+        }
+
+        void updateFeedbackGains()
+        {
+            const auto lowBandDecaySeconds = design.lowBandFactor * decaySeconds;
+
+            for (size_t j = 0; j < N; ++j)
+            {
+                const auto d = (double) lanes::get (glides.target, j);
+                const auto gHigh = gainForT60 (d, decaySeconds, sampleRate);
+                const auto gLow = gainForT60 (d, lowBandDecaySeconds, sampleRate);
+
+                // Float gains, kept as doubles for the double-precision decay stage.
+                const auto direct = std::min (gHigh, maxLoopGain);
+                lanes::set (gainDirect, j, (double) direct);
+                lanes::set (gainLow, j, (double) (std::max (std::min (gLow, maxLoopGain), direct) - direct));
+            }
+        }
+
+        NetworkDesign<N> design;
+        double sampleRate = 44100.0;
+        float size = 0.5f;
+        float decaySeconds;
+        float dampingCoefficient;   // the lines' one-pole low-pass: y = a y + (1 - a) x
+
+        DelayLineBank<N> lines;
+        StereoDiffuser<N> diffuser;
+
+        std::array<float, N> base {};
+        int jumpSamples = -1;
+
+        DelayGlides<lanes::Floats, N / lanes::width> glides;
+        std::array<SineRotator<lanes::Doubles>, N / lanes::width> oscillators;
+        Floats depth {}, sign {}, maxDelay {}, dampingState {};
+        Doubles jumpCos {}, jumpSin {}, gainDirect {}, gainLow {}, lowState {};
+        Doubles lowBandCoefficient {};   // the low band's one-pole coefficient (180 Hz), the same in every lane
+    };
 }

@@ -1,70 +1,70 @@
 #pragma once
 
 #include "dsp/reverb/Biquad.h"
-#include "dsp/reverb/DiffuserAllpass.h"
-#include "dsp/reverb/DelayLine.h"
-#include "dsp/reverb/IReverbEngine.h"
-#include "dsp/reverb/PresenceFilter.h"
 #include "dsp/reverb/DelayGlide.h"
+#include "dsp/reverb/DelayLine.h"
+#include "dsp/reverb/DiffuserAllpass.h"
+#include "dsp/reverb/IReverbEngine.h"
 #include "dsp/reverb/Oscillators.h"
+#include "dsp/reverb/PresenceFilter.h"
 #include "dsp/reverb/StereoDiffuser.h"
 
 namespace vlm
 {
-/** A plate: a figure-of-eight tank of two halves (two all-passes and a long delay each), each
-    half's damped, DC-blocked output feeding the other; the output is taken from taps inside both
-    tank delays. Slow oscillators move one all-pass and one tank read in each half. */
-class PlateReverbEngine : public IReverbEngine
-{
-public:
-    PlateReverbEngine();
-
-    void prepare (const juce::dsp::ProcessSpec& spec) override;
-    void reset() override;
-    void process (juce::dsp::AudioBlock<float>& block) override;
-    void setSize (float size) override;
-    void setDecay (float decaySeconds) override;
-    void setDamping (float damping) override;
-    ReverbType getType() const override { return ReverbType::Plate; }
-    bool canSkipSilence() const noexcept override { return true; }
-    void skipSilence (int numSamples) noexcept override;
-
-    float getTargetDelay (int tank) const noexcept { return glides.target[(size_t) tank]; }
-    float getCurrentDelay (int tank) const noexcept { return glides.current[(size_t) tank]; }
-    float getGain (int tank) const noexcept        { return gains[(size_t) tank]; }
-    float getDampingCoefficient() const noexcept   { return dampingCoefficient; }
-
-private:
-    struct Tank
+    /** A plate: a figure-of-eight tank of two halves (two all-passes and a long delay each), each
+        half's damped, DC-blocked output feeding the other; the output is taken from taps inside both
+        tank delays. Slow oscillators move one all-pass and one tank read in each half. */
+    class PlateReverbEngine : public IReverbEngine
     {
-        DiffuserAllpass first, second;   // AP1 and AP2, or AP3 and AP4
-        CubicDelayLine delay;
-        int length = 8;                  // the longest read is length - 3
-        SineRotator<> oscillator;
-        float nominalSamples = 0.0f, firstDelaySamples = 0.0f, firstModulationSamples = 0.0f;
-        float readModulationSamples = 0.0f, allpassSeconds = 0.0f;
-        float damped = 0.0f;
-        double dcOut = 0.0;
+    public:
+        PlateReverbEngine();
+
+        void prepare (const juce::dsp::ProcessSpec& spec) override;
+        void reset() override;
+        void process (juce::dsp::AudioBlock<float>& block) override;
+        void setSize (float size) override;
+        void setDecay (float decaySeconds) override;
+        void setDamping (float damping) override;
+        ReverbType getType() const override { return ReverbType::Plate; }
+        bool canSkipSilence() const noexcept override { return true; }
+        void skipSilence (int numSamples) noexcept override;
+
+        float getTargetDelay (int tank) const noexcept { return glides.target[(size_t) tank]; }
+        float getCurrentDelay (int tank) const noexcept { return glides.current[(size_t) tank]; }
+        float getGain (int tank) const noexcept { return gains[(size_t) tank]; }
+        float getDampingCoefficient() const noexcept { return dampingCoefficient; }
+
+    private:
+        struct Tank
+        {
+            DiffuserAllpass first, second;   // AP1 and AP2, or AP3 and AP4
+            CubicDelayLine delay;
+            int length = 8;   // the longest read is length - 3
+            SineRotator<> oscillator;
+            float nominalSamples = 0.0f, firstDelaySamples = 0.0f, firstModulationSamples = 0.0f;
+            float readModulationSamples = 0.0f, allpassSeconds = 0.0f;
+            float damped = 0.0f;
+            double dcOut = 0.0;
+        };
+
+        void updateGains();
+
+        /** Moves the tank delays' glides and oscillators on by one sample; returns the oscillators'
+            values. */
+        std::array<float, 2> moveTanks() noexcept;
+
+        float readTank (const Tank& tank, float delay) const noexcept;
+
+        Biquad midLowPass, sideLowPass;
+        StereoDiffuser<8> diffuser;
+        std::array<Tank, 2> tanks;
+        std::array<DiffuserAllpass, 4> outputAllpasses;   // left pair, right pair
+        PresenceFilter presence;
+
+        DelayGlides<float, 2> glides;   // the tank delays' reads, in samples
+        std::array<float, 2> gains {};
+        float size = 0.5f, decaySeconds = 1.5f;
+        float dampingCoefficient = 0.3f;   // the tanks' one-pole low-pass: y = a y + (1 - a) x
+        double sampleRate = 44100.0, dcCoefficient = 0.0;
     };
-
-    void updateGains();
-
-    /** Moves the tank delays' glides and oscillators on by one sample; returns the oscillators'
-        values. */
-    std::array<float, 2> moveTanks() noexcept;
-
-    float readTank (const Tank& tank, float delay) const noexcept;
-
-    Biquad midLowPass, sideLowPass;
-    StereoDiffuser<8> diffuser;
-    std::array<Tank, 2> tanks;
-    std::array<DiffuserAllpass, 4> outputAllpasses;   // left pair, right pair
-    PresenceFilter presence;
-
-    DelayGlides<float, 2> glides;   // the tank delays' reads, in samples
-    std::array<float, 2> gains {};
-    float size = 0.5f, decaySeconds = 1.5f;
-    float dampingCoefficient = 0.3f;   // the tanks' one-pole low-pass: y = a y + (1 - a) x
-    double sampleRate = 44100.0, dcCoefficient = 0.0;
-};
 }

@@ -2,38 +2,38 @@
 
 namespace vlm
 {
-/** Prime delay lengths keep the network's echoes from lining up. */
-namespace Primes
-{
-    constexpr bool isPrime (int n) noexcept
+    /** Prime delay lengths keep the network's echoes from lining up. */
+    namespace Primes
     {
-        if (n == 2)
-            return true;
+        constexpr bool isPrime (int n) noexcept
+        {
+            if (n == 2)
+                return true;
 
-        if (n < 2 || n % 2 == 0)
-            return false;
-
-        for (int d = 3; d <= n / d; d += 2)
-            if (n % d == 0)
+            if (n < 2 || n % 2 == 0)
                 return false;
 
-        return true;
-    }
+            for (int d = 3; d <= n / d; d += 2)
+                if (n % d == 0)
+                    return false;
 
-    /** The prime nearest to c, the lower one on a tie (c - j is tried before c + j). */
-    constexpr int nearest (int c) noexcept
-    {
-        if (c < 3)
-            return 2;
+            return true;
+        }
 
-        for (int j = 0;; ++j)
+        /** The prime nearest to c, the lower one on a tie (c - j is tried before c + j). */
+        constexpr int nearest (int c) noexcept
         {
-            if (isPrime (c - j))
-                return c - j;
+            if (c < 3)
+                return 2;
 
-            if (isPrime (c + j))
-                return c + j;
+            for (int j = 0;; ++j)
+            {
+                if (isPrime (c - j))
+                    return c - j;
+
+                if (isPrime (c + j))
+                    return c + j;
+            }
         }
     }
-}
 }

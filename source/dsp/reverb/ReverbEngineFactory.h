@@ -6,9 +6,9 @@
 
 namespace vlm
 {
-struct ReverbEngineFactory
-{
-    /** A new engine of the given type; anything that is not a known type builds a Room. */
-    static std::unique_ptr<IReverbEngine> create (ReverbType type);
-};
+    struct ReverbEngineFactory
+    {
+        /** A new engine of the given type; anything that is not a known type builds a Room. */
+        static std::unique_ptr<IReverbEngine> create (ReverbType type);
+    };
 }

@@ -1,155 +1,169 @@
 #include "dsp/reverb/ReverbEngineSlot.h"
 
-#include "dsp/reverb/ReverbEngineFactory.h"
 #include "dsp/SmoothedRamp.h"
+#include "dsp/reverb/ReverbEngineFactory.h"
 
 namespace vlm
 {
-namespace
-{
-    constexpr double switchSeconds = 0.05;
-    constexpr float halfPi = 1.5707964f;
-
-    // Unordered-safe: a NaN always counts as a change.
-    bool differs (float a, float b) noexcept { return ! (a == b); }
-}
-
-ReverbEngineSlot::ReverbEngineSlot (EngineMaker maker)
-    : makeEngine (maker != nullptr ? maker : &ReverbEngineFactory::create) {}
-
-void ReverbEngineSlot::prepare (const juce::dsp::ProcessSpec& spec)
-{
-    for (int type = 0; type < numEngines; ++type)
+    namespace
     {
-        engines[(size_t) type] = makeEngine ((ReverbType) type);
-        engines[(size_t) type]->prepare (spec);
+        constexpr double switchSeconds = 0.05;
+        constexpr float halfPi = 1.5707964f;
+
+        // Unordered-safe: a NaN always counts as a change.
+        bool differs (float a, float b) noexcept
+        {
+            return ! (a == b);
+        }
     }
 
-    lastSize.fill (-1.0f);
-    lastDecay.fill (-1.0f);
-    lastDamping.fill (-1.0f);
-    activeIndex = 0;
-    targetIndex = -1;
-    pendingIndex = -1;
+    ReverbEngineSlot::ReverbEngineSlot (EngineMaker maker) : makeEngine (maker != nullptr ? maker : &ReverbEngineFactory::create) {}
 
-    crossfade.reset ((int) std::floor (switchSeconds * spec.sampleRate));
-    crossfade.setCurrentAndTargetValue (0.0f);
-
-    scratchA.setSize ((int) spec.numChannels, (int) spec.maximumBlockSize);
-    scratchB.setSize ((int) spec.numChannels, (int) spec.maximumBlockSize);
-    rampValues.assign (spec.maximumBlockSize, 0.0f);
-    outgoingGains.assign (spec.maximumBlockSize, 0.0f);
-}
-
-void ReverbEngineSlot::reset()
-{
-    for (auto& engine : engines)
-        if (engine != nullptr)
-            engine->reset();
-}
-
-int ReverbEngineSlot::typeIndexFor (float typeValue) noexcept
-{
-    if (! (typeValue == typeValue))
-        return 0;
-
-    return juce::jlimit (0, numEngines - 1, (int) std::round (juce::jlimit (-1.0f, (float) numEngines, typeValue)));
-}
-
-void ReverbEngineSlot::startSwitch (int index)
-{
-    targetIndex = index;
-    pendingIndex = -1;
-    crossfade.setCurrentAndTargetValue (0.0f);
-    crossfade.setTargetValue (1.0f);
-
-    if (! crossfade.isSmoothing())   // a ramp shorter than one sample switches at once
-        crossfade.setCurrentAndTargetValue (1.0f);
-}
-
-void ReverbEngineSlot::pushParameters (int index, float size, float decaySeconds, float damping)
-{
-    auto& engine = *engines[(size_t) index];
-    const auto i = (size_t) index;
-
-    if (differs (size, lastSize[i]))       { engine.setSize (size); lastSize[i] = size; }
-    if (differs (decaySeconds, lastDecay[i])) { engine.setDecay (decaySeconds); lastDecay[i] = decaySeconds; }
-    if (differs (damping, lastDamping[i])) { engine.setDamping (damping); lastDamping[i] = damping; }
-}
-
-void ReverbEngineSlot::process (juce::dsp::AudioBlock<float>& block, float typeValue, float size, float decayMs, float damping)
-{
-    const auto requested = typeIndexFor (typeValue);
-    const auto switching = targetIndex >= 0;
-
-    if (requested != targetIndex && (switching || requested != activeIndex))
+    void ReverbEngineSlot::prepare (const juce::dsp::ProcessSpec& spec)
     {
-        if (crossfade.isSmoothing())
-            pendingIndex = requested;
-        else
-            startSwitch (requested);
-    }
+        for (int type = 0; type < numEngines; ++type)
+        {
+            engines[(size_t) type] = makeEngine ((ReverbType) type);
+            engines[(size_t) type]->prepare (spec);
+        }
 
-    const auto decaySeconds = decayMs / 1000.0f;
-    pushParameters (activeIndex, size, decaySeconds, damping);
-
-    if (targetIndex >= 0)
-        pushParameters (targetIndex, size, decaySeconds, damping);
-
-    if (targetIndex < 0)
-    {
-        engines[(size_t) activeIndex]->process (block);
-        return;
-    }
-
-    const auto channels = (int) block.getNumChannels();
-    const auto n = (int) block.getNumSamples();
-
-    scratchA.setSize (channels, n, false, false, true);
-    scratchB.setSize (channels, n, false, false, true);
-
-    for (int c = 0; c < channels; ++c)
-    {
-        std::copy_n (block.getChannelPointer ((size_t) c), n, scratchA.getWritePointer (c));
-        std::copy_n (block.getChannelPointer ((size_t) c), n, scratchB.getWritePointer (c));
-    }
-
-    fillRamp (crossfade, rampValues.data(), n);
-
-    juce::dsp::AudioBlock<float> outgoingBlock (scratchA), incomingBlock (scratchB);
-    engines[(size_t) activeIndex]->process (outgoingBlock);
-    engines[(size_t) targetIndex]->process (incomingBlock);
-
-    // The equal-power gains once per sample for all channels: the ramp becomes the incoming
-    // gain in place. Once the ramp is done the outgoing engine is out exactly (cos of the float
-    // pi/2 is not quite 0), so where in its block a fade ends cannot change the output.
-    for (int i = 0; i < n; ++i)
-    {
-        const auto r = rampValues[(size_t) i];
-        outgoingGains[(size_t) i] = r < 1.0f ? std::cos (r * halfPi) : 0.0f;
-        rampValues[(size_t) i] = std::sin (r * halfPi);
-    }
-
-    for (int c = 0; c < channels; ++c)
-    {
-        auto* out = block.getChannelPointer ((size_t) c);
-        const auto* a = scratchA.getReadPointer (c);
-        const auto* b = scratchB.getReadPointer (c);
-
-        for (int i = 0; i < n; ++i)
-            out[i] = outgoingGains[(size_t) i] * a[i] + rampValues[(size_t) i] * b[i];
-    }
-
-    if (! crossfade.isSmoothing() && crossfade.getCurrentValue() >= 1.0f)
-    {
-        engines[(size_t) activeIndex]->reset();
-        activeIndex = targetIndex;
+        lastSize.fill (-1.0f);
+        lastDecay.fill (-1.0f);
+        lastDamping.fill (-1.0f);
+        activeIndex = 0;
         targetIndex = -1;
+        pendingIndex = -1;
 
-        if (pendingIndex >= 0 && pendingIndex != activeIndex)
-            startSwitch (pendingIndex);
-        else
-            pendingIndex = -1;
+        crossfade.reset ((int) std::floor (switchSeconds * spec.sampleRate));
+        crossfade.setCurrentAndTargetValue (0.0f);
+
+        scratchA.setSize ((int) spec.numChannels, (int) spec.maximumBlockSize);
+        scratchB.setSize ((int) spec.numChannels, (int) spec.maximumBlockSize);
+        rampValues.assign (spec.maximumBlockSize, 0.0f);
+        outgoingGains.assign (spec.maximumBlockSize, 0.0f);
     }
-}
+
+    void ReverbEngineSlot::reset()
+    {
+        for (auto& engine : engines)
+            if (engine != nullptr)
+                engine->reset();
+    }
+
+    int ReverbEngineSlot::typeIndexFor (float typeValue) noexcept
+    {
+        if (! (typeValue == typeValue))
+            return 0;
+
+        return juce::jlimit (0, numEngines - 1, (int) std::round (juce::jlimit (-1.0f, (float) numEngines, typeValue)));
+    }
+
+    void ReverbEngineSlot::startSwitch (int index)
+    {
+        targetIndex = index;
+        pendingIndex = -1;
+        crossfade.setCurrentAndTargetValue (0.0f);
+        crossfade.setTargetValue (1.0f);
+
+        if (! crossfade.isSmoothing())   // a ramp shorter than one sample switches at once
+            crossfade.setCurrentAndTargetValue (1.0f);
+    }
+
+    void ReverbEngineSlot::pushParameters (int index, float size, float decaySeconds, float damping)
+    {
+        auto& engine = *engines[(size_t) index];
+        const auto i = (size_t) index;
+
+        if (differs (size, lastSize[i]))
+        {
+            engine.setSize (size);
+            lastSize[i] = size;
+        }
+        if (differs (decaySeconds, lastDecay[i]))
+        {
+            engine.setDecay (decaySeconds);
+            lastDecay[i] = decaySeconds;
+        }
+        if (differs (damping, lastDamping[i]))
+        {
+            engine.setDamping (damping);
+            lastDamping[i] = damping;
+        }
+    }
+
+    void ReverbEngineSlot::process (juce::dsp::AudioBlock<float>& block, float typeValue, float size, float decayMs, float damping)
+    {
+        const auto requested = typeIndexFor (typeValue);
+        const auto switching = targetIndex >= 0;
+
+        if (requested != targetIndex && (switching || requested != activeIndex))
+        {
+            if (crossfade.isSmoothing())
+                pendingIndex = requested;
+            else
+                startSwitch (requested);
+        }
+
+        const auto decaySeconds = decayMs / 1000.0f;
+        pushParameters (activeIndex, size, decaySeconds, damping);
+
+        if (targetIndex >= 0)
+            pushParameters (targetIndex, size, decaySeconds, damping);
+
+        if (targetIndex < 0)
+        {
+            engines[(size_t) activeIndex]->process (block);
+            return;
+        }
+
+        const auto channels = (int) block.getNumChannels();
+        const auto n = (int) block.getNumSamples();
+
+        scratchA.setSize (channels, n, false, false, true);
+        scratchB.setSize (channels, n, false, false, true);
+
+        for (int c = 0; c < channels; ++c)
+        {
+            std::copy_n (block.getChannelPointer ((size_t) c), n, scratchA.getWritePointer (c));
+            std::copy_n (block.getChannelPointer ((size_t) c), n, scratchB.getWritePointer (c));
+        }
+
+        fillRamp (crossfade, rampValues.data(), n);
+
+        juce::dsp::AudioBlock<float> outgoingBlock (scratchA), incomingBlock (scratchB);
+        engines[(size_t) activeIndex]->process (outgoingBlock);
+        engines[(size_t) targetIndex]->process (incomingBlock);
+
+        // The equal-power gains once per sample for all channels: the ramp becomes the incoming
+        // gain in place. Once the ramp is done the outgoing engine is out exactly (cos of the float
+        // pi/2 is not quite 0), so where in its block a fade ends cannot change the output.
+        for (int i = 0; i < n; ++i)
+        {
+            const auto r = rampValues[(size_t) i];
+            outgoingGains[(size_t) i] = r < 1.0f ? std::cos (r * halfPi) : 0.0f;
+            rampValues[(size_t) i] = std::sin (r * halfPi);
+        }
+
+        for (int c = 0; c < channels; ++c)
+        {
+            auto* out = block.getChannelPointer ((size_t) c);
+            const auto* a = scratchA.getReadPointer (c);
+            const auto* b = scratchB.getReadPointer (c);
+
+            for (int i = 0; i < n; ++i)
+                out[i] = outgoingGains[(size_t) i] * a[i] + rampValues[(size_t) i] * b[i];
+        }
+
+        if (! crossfade.isSmoothing() && crossfade.getCurrentValue() >= 1.0f)
+        {
+            engines[(size_t) activeIndex]->reset();
+            activeIndex = targetIndex;
+            targetIndex = -1;
+
+            if (pendingIndex >= 0 && pendingIndex != activeIndex)
+                startSwitch (pendingIndex);
+            else
+                pendingIndex = -1;
+        }
+    }
 }

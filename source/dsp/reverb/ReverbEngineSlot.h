@@ -8,53 +8,53 @@
 
 namespace vlm
 {
-/** A band's nine engines, all built and prepared up front, and the 50 ms equal-power switch
-    between them. A switch always ends at a block boundary; a type requested while one runs
-    waits (the latest request wins) and starts when it ends. */
-class ReverbEngineSlot
-{
-public:
-    static constexpr int numEngines = ReverbTypeInfo::count;
+    /** A band's nine engines, all built and prepared up front, and the 50 ms equal-power switch
+        between them. A switch always ends at a block boundary; a type requested while one runs
+        waits (the latest request wins) and starts when it ends. */
+    class ReverbEngineSlot
+    {
+    public:
+        static constexpr int numEngines = ReverbTypeInfo::count;
 
-    using EngineMaker = std::unique_ptr<IReverbEngine> (*) (ReverbType);
+        using EngineMaker = std::unique_ptr<IReverbEngine> (*) (ReverbType);
 
-    /** Engines come from ReverbEngineFactory::create; tests may hand in their own maker. */
-    explicit ReverbEngineSlot (EngineMaker maker = nullptr);
+        /** Engines come from ReverbEngineFactory::create; tests may hand in their own maker. */
+        explicit ReverbEngineSlot (EngineMaker maker = nullptr);
 
-    void prepare (const juce::dsp::ProcessSpec& spec);
-    void reset();
-    void process (juce::dsp::AudioBlock<float>& block, float typeValue, float size, float decayMs, float damping);
+        void prepare (const juce::dsp::ProcessSpec& spec);
+        void reset();
+        void process (juce::dsp::AudioBlock<float>& block, float typeValue, float size, float decayMs, float damping);
 
-    /** Requested engine index for a raw type value: halves round away from zero, NaN is Room. */
-    static int typeIndexFor (float typeValue) noexcept;
+        /** Requested engine index for a raw type value: halves round away from zero, NaN is Room. */
+        static int typeIndexFor (float typeValue) noexcept;
 
-    /** A switch is running or waiting to start. */
-    bool isSwitching() const noexcept    { return targetIndex >= 0 || pendingIndex >= 0; }
+        /** A switch is running or waiting to start. */
+        bool isSwitching() const noexcept { return targetIndex >= 0 || pendingIndex >= 0; }
 
-    /** Whether skipSilence() may stand in for processing silence: no switch runs and the active
-        engine has a shortcut. */
-    bool canSkipSilence() const noexcept { return ! isSwitching() && engines[(size_t) activeIndex]->canSkipSilence(); }
+        /** Whether skipSilence() may stand in for processing silence: no switch runs and the active
+            engine has a shortcut. */
+        bool canSkipSilence() const noexcept { return ! isSwitching() && engines[(size_t) activeIndex]->canSkipSilence(); }
 
-    /** numSamples of silence for the active engine, whose tail has died away. */
-    void skipSilence (int numSamples) noexcept { engines[(size_t) activeIndex]->skipSilence (numSamples); }
+        /** numSamples of silence for the active engine, whose tail has died away. */
+        void skipSilence (int numSamples) noexcept { engines[(size_t) activeIndex]->skipSilence (numSamples); }
 
-    int getActiveIndex() const noexcept  { return activeIndex; }
-    int getTargetIndex() const noexcept  { return targetIndex; }
-    int getPendingIndex() const noexcept { return pendingIndex; }
-    IReverbEngine* getEngine (int index) const noexcept { return engines[(size_t) index].get(); }
+        int getActiveIndex() const noexcept { return activeIndex; }
+        int getTargetIndex() const noexcept { return targetIndex; }
+        int getPendingIndex() const noexcept { return pendingIndex; }
+        IReverbEngine* getEngine (int index) const noexcept { return engines[(size_t) index].get(); }
 
-private:
-    void startSwitch (int index);
-    void pushParameters (int index, float size, float decaySeconds, float damping);
+    private:
+        void startSwitch (int index);
+        void pushParameters (int index, float size, float decaySeconds, float damping);
 
-    EngineMaker makeEngine;
-    std::array<std::unique_ptr<IReverbEngine>, numEngines> engines;
-    std::array<float, numEngines> lastSize {}, lastDecay {}, lastDamping {};
-    int activeIndex = 0;
-    int targetIndex = -1;
-    int pendingIndex = -1;
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> crossfade;
-    juce::AudioBuffer<float> scratchA, scratchB;
-    std::vector<float> rampValues, outgoingGains;
-};
+        EngineMaker makeEngine;
+        std::array<std::unique_ptr<IReverbEngine>, numEngines> engines;
+        std::array<float, numEngines> lastSize {}, lastDecay {}, lastDamping {};
+        int activeIndex = 0;
+        int targetIndex = -1;
+        int pendingIndex = -1;
+        juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> crossfade;
+        juce::AudioBuffer<float> scratchA, scratchB;
+        std::vector<float> rampValues, outgoingGains;
+    };
 }

@@ -5,196 +5,203 @@
 
 namespace vlm
 {
-namespace
-{
-    const NetworkDesign<8> shimmerDesign {
-        { 23.7f, 29.3f, 34.1f, 39.7f, 43.9f, 49.1f, 53.3f, 59.9f },
-        { 0.14f, 0.19f, 0.23f, 0.17f, 0.29f, 0.31f, 0.37f, 0.41f },
-        { 1, -1, -1, 1, -1, 1, 1, -1 },
-        0.21f,              // depthBaseMs
-        0.9f,               // phaseStep
-        0.7f, 1.3f,         // Size scales the lines from 0.7 to 1.3
-        1.0f,               // no separate low band: the lines keep one gain each
-        17000.0f, 1200.0f,  // damping corner range
-        5.1f, 6607u,        // diffuser span and seed
-        1.5f, 0.25f         // starting decay and damping coefficient
-    };
-
-    constexpr float outputLevel = 0.35355338f;
-
-    void prepareFilter (Biquad& filter, juce::dsp::IIR::Coefficients<float>::Ptr coefficients, double sampleRate)
+    namespace
     {
-        filter.coefficients = coefficients;
-        filter.prepare ({ sampleRate, 512, 1 });
-    }
-}
+        const NetworkDesign<8> shimmerDesign {
+            { 23.7f, 29.3f, 34.1f, 39.7f, 43.9f, 49.1f, 53.3f, 59.9f },
+            { 0.14f, 0.19f, 0.23f, 0.17f, 0.29f, 0.31f, 0.37f, 0.41f },
+            { 1, -1, -1, 1, -1, 1, 1, -1 },
+            0.21f,   // depthBaseMs
+            0.9f,    // phaseStep
+            0.7f,
+            1.3f,   // Size scales the lines from 0.7 to 1.3
+            1.0f,   // no separate low band: the lines keep one gain each
+            17000.0f,
+            1200.0f,   // damping corner range
+            5.1f,
+            6607u,   // diffuser span and seed
+            1.5f,
+            0.25f   // starting decay and damping coefficient
+        };
 
-//==============================================================================
-void ShimmerReverbEngine::PitchShifter::prepare (double shifterRate, float windowMs, double oscillatorHz, float oscillatorPhase)
-{
-    window = (float) (windowMs * shifterRate / 1000.0);
-    rate = 1.0f;
-    depth = 0.004f;
-    oscillator.prepare (oscillatorHz, shifterRate, oscillatorPhase);
-    line.setMaximumDelayInSamples ((int) std::floor (window) + 8);
-    line.prepare ({ shifterRate, 512, 1 });
-    reset();
-}
+        constexpr float outputLevel = 0.35355338f;
 
-void ShimmerReverbEngine::PitchShifter::reset()
-{
-    line.reset();
-    headDelay = { window + 4.0f, window / 2.0f + 4.0f };
-}
-
-float ShimmerReverbEngine::PitchShifter::process (float v) noexcept
-{
-    line.pushSample (0, v);
-    const auto o0 = line.popSample (0, headDelay[0], false);
-    const auto o1 = line.popSample (0, headDelay[1], true);
-
-    std::array<float, 2> weight {};
-
-    for (size_t k = 0; k < 2; ++k)
-    {
-        const auto p = (headDelay[k] - 4.0f) / window;
-        weight[k] = p >= 0.0f && p <= 1.0f ? 0.5f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * p) : 0.0f;
-    }
-
-    moveHeads();
-    return o0 * weight[0] + o1 * weight[1];
-}
-
-void ShimmerReverbEngine::PitchShifter::moveHeads() noexcept
-{
-    const auto step = rate + depth * (float) oscillator.next();
-
-    for (auto& head : headDelay)
-    {
-        head -= step;
-        if (! (head > 4.0f))
-            head += window;
-    }
-}
-
-void ShimmerReverbEngine::skipSilence (int numSamples) noexcept
-{
-    network.advance (numSamples);
-
-    for (auto& shifter : shifters)
-        for (int i = 0; i < numSamples; ++i)
-            shifter.moveHeads();
-}
-
-//==============================================================================
-ShimmerReverbEngine::ShimmerReverbEngine() : NetworkReverbEngine (shimmerDesign) {}
-
-void ShimmerReverbEngine::prepare (const juce::dsp::ProcessSpec& spec)
-{
-    sampleRate = spec.sampleRate;
-    network.prepare (sampleRate);
-
-    shifters[0].prepare (sampleRate, 130.0f, 0.35, 0.0f);
-    shifters[1].prepare (sampleRate, 152.49f, 0.47, 1.9f);
-
-    using Coefficients = juce::dsp::IIR::Coefficients<float>;
-    prepareFilter (sendHighPass, Coefficients::makeHighPass (sampleRate, 180.0f), sampleRate);
-    prepareFilter (sendLowPass, Coefficients::makeLowPass (sampleRate, belowNyquist (6500.0f, sampleRate)), sampleRate);
-    prepareFilter (returnHighPass, Coefficients::makeHighPass (sampleRate, 50.0f), sampleRate);
-    prepareFilter (returnLowPass1, Coefficients::makeLowPass (sampleRate, belowNyquist (5800.0f, sampleRate)), sampleRate);
-    prepareFilter (returnLowPass2, Coefficients::makeLowPass (sampleRate, belowNyquist (5800.0f, sampleRate)), sampleRate);
-    returnTrim = 0.76923078f;
-
-    reset();
-    updateLineGains();
-}
-
-void ShimmerReverbEngine::reset()
-{
-    network.reset();
-
-    for (auto& shifter : shifters)
-        shifter.reset();
-
-    for (auto* filter : { &sendHighPass, &sendLowPass, &returnHighPass, &returnLowPass1, &returnLowPass2 })
-        filter->reset();
-
-    dampingState = lanes::Floats {};
-}
-
-void ShimmerReverbEngine::setSize (float size)
-{
-    network.setSize (size);
-    updateLineGains();
-}
-
-void ShimmerReverbEngine::setDecay (float newDecaySeconds)
-{
-    decaySeconds = clampDecay (newDecaySeconds);
-    updateLineGains();
-    amount = 0.12f + 0.24f * std::sqrt ((decaySeconds - 0.05f) / 9.95f);
-    updateReturnCorner();
-}
-
-void ShimmerReverbEngine::setDamping (float newDamping)
-{
-    damping = clampSetting (newDamping, 0.0f, 1.0f);
-    network.setDamping (damping);
-    updateReturnCorner();
-}
-
-void ShimmerReverbEngine::updateLineGains()
-{
-    for (size_t j = 0; j < lanes::width; ++j)
-        lineGains[j] = gainForT60 ((double) network.getTargetDelay ((int) j), decaySeconds, sampleRate);
-}
-
-void ShimmerReverbEngine::updateReturnCorner()
-{
-    const auto darkening = 1.0f - 0.2f * (decaySeconds - 0.05f) / 9.95f;
-    returnCornerHz = juce::jlimit (1120.0f, 5800.0f, darkening * (5800.0f - 4400.0f * damping));
-
-    // Written into the filters' existing coefficient storage: setters run on the audio thread.
-    const auto coefficients = juce::dsp::IIR::ArrayCoefficients<float>::makeLowPass (sampleRate, belowNyquist (returnCornerHz, sampleRate));
-    *returnLowPass1.coefficients = coefficients;
-    *returnLowPass2.coefficients = coefficients;
-}
-
-void ShimmerReverbEngine::process (juce::dsp::AudioBlock<float>& block)
-{
-    const auto a = network.getDampingCoefficient();
-
-    processInChunks (block, [&] (const float* l, const float* r, float* outLeft, float* outRight, int n)
-    {
-        const MidSide input (l, r, n);
-        Piece netLeft, netRight;
-
-        network.processWith (input.mid.data(), input.side.data(), n, netLeft.data(), netRight.data(), [&] (const Lines& y, float householder)
+        void prepareFilter (Biquad& filter, juce::dsp::IIR::Coefficients<float>::Ptr coefficients, double sampleRate)
         {
-            // The lines' common component goes up an octave and returns in place of part of itself.
-            const auto u = (Network::rotatedByThree (y)[0] - householder) * network.getLineSigns()[0];
-
-            float send = 0.0f;
-            for (size_t j = 0; j < 8; ++j)
-                send += u[j];
-            send *= outputLevel;
-
-            const auto v = sendLowPass.processSample (sendHighPass.processSample (send));
-            auto shifted = 0.5f * (shifters[0].process (v) + shifters[1].process (v));
-            shifted = returnLowPass2.processSample (returnLowPass1.processSample (returnHighPass.processSample (shifted)));
-            const auto injection = 0.5f * softClip2 (1.3f * shifted) * returnTrim - send;
-
-            dampingState = a * dampingState + (1.0f - a) * (u + amount * injection * outputLevel);
-            Lines w { dampingState * lineGains };
-            Network::clipWhereNeeded (w);
-            return w;
-        });
-
-        for (size_t i = 0; i < (size_t) n; ++i)
-        {
-            outLeft[i] = softClip2 (outputLevel * netLeft[i]);
-            outRight[i] = softClip2 (outputLevel * netRight[i]);
+            filter.coefficients = coefficients;
+            filter.prepare ({ sampleRate, 512, 1 });
         }
-    });
-}
+    }
+
+    //==============================================================================
+    void ShimmerReverbEngine::PitchShifter::prepare (double shifterRate, float windowMs, double oscillatorHz, float oscillatorPhase)
+    {
+        window = (float) (windowMs * shifterRate / 1000.0);
+        rate = 1.0f;
+        depth = 0.004f;
+        oscillator.prepare (oscillatorHz, shifterRate, oscillatorPhase);
+        line.setMaximumDelayInSamples ((int) std::floor (window) + 8);
+        line.prepare ({ shifterRate, 512, 1 });
+        reset();
+    }
+
+    void ShimmerReverbEngine::PitchShifter::reset()
+    {
+        line.reset();
+        headDelay = { window + 4.0f, window / 2.0f + 4.0f };
+    }
+
+    float ShimmerReverbEngine::PitchShifter::process (float v) noexcept
+    {
+        line.pushSample (0, v);
+        const auto o0 = line.popSample (0, headDelay[0], false);
+        const auto o1 = line.popSample (0, headDelay[1], true);
+
+        std::array<float, 2> weight {};
+
+        for (size_t k = 0; k < 2; ++k)
+        {
+            const auto p = (headDelay[k] - 4.0f) / window;
+            weight[k] = p >= 0.0f && p <= 1.0f ? 0.5f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * p) : 0.0f;
+        }
+
+        moveHeads();
+        return o0 * weight[0] + o1 * weight[1];
+    }
+
+    void ShimmerReverbEngine::PitchShifter::moveHeads() noexcept
+    {
+        const auto step = rate + depth * (float) oscillator.next();
+
+        for (auto& head : headDelay)
+        {
+            head -= step;
+            if (! (head > 4.0f))
+                head += window;
+        }
+    }
+
+    void ShimmerReverbEngine::skipSilence (int numSamples) noexcept
+    {
+        network.advance (numSamples);
+
+        for (auto& shifter : shifters)
+            for (int i = 0; i < numSamples; ++i)
+                shifter.moveHeads();
+    }
+
+    //==============================================================================
+    ShimmerReverbEngine::ShimmerReverbEngine() : NetworkReverbEngine (shimmerDesign) {}
+
+    void ShimmerReverbEngine::prepare (const juce::dsp::ProcessSpec& spec)
+    {
+        sampleRate = spec.sampleRate;
+        network.prepare (sampleRate);
+
+        shifters[0].prepare (sampleRate, 130.0f, 0.35, 0.0f);
+        shifters[1].prepare (sampleRate, 152.49f, 0.47, 1.9f);
+
+        using Coefficients = juce::dsp::IIR::Coefficients<float>;
+        prepareFilter (sendHighPass, Coefficients::makeHighPass (sampleRate, 180.0f), sampleRate);
+        prepareFilter (sendLowPass, Coefficients::makeLowPass (sampleRate, belowNyquist (6500.0f, sampleRate)), sampleRate);
+        prepareFilter (returnHighPass, Coefficients::makeHighPass (sampleRate, 50.0f), sampleRate);
+        prepareFilter (returnLowPass1, Coefficients::makeLowPass (sampleRate, belowNyquist (5800.0f, sampleRate)), sampleRate);
+        prepareFilter (returnLowPass2, Coefficients::makeLowPass (sampleRate, belowNyquist (5800.0f, sampleRate)), sampleRate);
+        returnTrim = 0.76923078f;
+
+        reset();
+        updateLineGains();
+    }
+
+    void ShimmerReverbEngine::reset()
+    {
+        network.reset();
+
+        for (auto& shifter : shifters)
+            shifter.reset();
+
+        for (auto* filter : { &sendHighPass, &sendLowPass, &returnHighPass, &returnLowPass1, &returnLowPass2 })
+            filter->reset();
+
+        dampingState = lanes::Floats {};
+    }
+
+    void ShimmerReverbEngine::setSize (float size)
+    {
+        network.setSize (size);
+        updateLineGains();
+    }
+
+    void ShimmerReverbEngine::setDecay (float newDecaySeconds)
+    {
+        decaySeconds = clampDecay (newDecaySeconds);
+        updateLineGains();
+        amount = 0.12f + 0.24f * std::sqrt ((decaySeconds - 0.05f) / 9.95f);
+        updateReturnCorner();
+    }
+
+    void ShimmerReverbEngine::setDamping (float newDamping)
+    {
+        damping = clampSetting (newDamping, 0.0f, 1.0f);
+        network.setDamping (damping);
+        updateReturnCorner();
+    }
+
+    void ShimmerReverbEngine::updateLineGains()
+    {
+        for (size_t j = 0; j < lanes::width; ++j)
+            lineGains[j] = gainForT60 ((double) network.getTargetDelay ((int) j), decaySeconds, sampleRate);
+    }
+
+    void ShimmerReverbEngine::updateReturnCorner()
+    {
+        const auto darkening = 1.0f - 0.2f * (decaySeconds - 0.05f) / 9.95f;
+        returnCornerHz = juce::jlimit (1120.0f, 5800.0f, darkening * (5800.0f - 4400.0f * damping));
+
+        // Written into the filters' existing coefficient storage: setters run on the audio thread.
+        const auto coefficients =
+            juce::dsp::IIR::ArrayCoefficients<float>::makeLowPass (sampleRate, belowNyquist (returnCornerHz, sampleRate));
+        *returnLowPass1.coefficients = coefficients;
+        *returnLowPass2.coefficients = coefficients;
+    }
+
+    void ShimmerReverbEngine::process (juce::dsp::AudioBlock<float>& block)
+    {
+        const auto a = network.getDampingCoefficient();
+
+        processInChunks (block,
+                         [&] (const float* l, const float* r, float* outLeft, float* outRight, int n)
+                         {
+            const MidSide input (l, r, n);
+            Piece netLeft, netRight;
+
+            network.processWith (input.mid.data(), input.side.data(), n, netLeft.data(), netRight.data(),
+                                 [&] (const Lines& y, float householder)
+                                 {
+                // The lines' common component goes up an octave and returns in place of part of itself.
+                const auto u = (Network::rotatedByThree (y)[0] - householder) * network.getLineSigns()[0];
+
+                float send = 0.0f;
+                for (size_t j = 0; j < 8; ++j)
+                    send += u[j];
+                send *= outputLevel;
+
+                const auto v = sendLowPass.processSample (sendHighPass.processSample (send));
+                auto shifted = 0.5f * (shifters[0].process (v) + shifters[1].process (v));
+                shifted = returnLowPass2.processSample (returnLowPass1.processSample (returnHighPass.processSample (shifted)));
+                const auto injection = 0.5f * softClip2 (1.3f * shifted) * returnTrim - send;
+
+                dampingState = a * dampingState + (1.0f - a) * (u + amount * injection * outputLevel);
+                Lines w { dampingState * lineGains };
+                Network::clipWhereNeeded (w);
+                return w;
+            });
+
+            for (size_t i = 0; i < (size_t) n; ++i)
+            {
+                outLeft[i] = softClip2 (outputLevel * netLeft[i]);
+                outRight[i] = softClip2 (outputLevel * netRight[i]);
+            }
+        });
+    }
 }

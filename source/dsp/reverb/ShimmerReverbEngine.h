@@ -7,59 +7,59 @@
 
 namespace vlm
 {
-/** A long network in which part of the recirculating sound is shifted up an octave on every pass,
-    so the tail climbs in octaves as it decays. The longer the Decay, the more shifted sound
-    returns and the darker it is. */
-class ShimmerReverbEngine : public NetworkReverbEngine<8>
-{
-public:
-    ShimmerReverbEngine();
-
-    void prepare (const juce::dsp::ProcessSpec& spec) override;
-    void reset() override;
-    void process (juce::dsp::AudioBlock<float>& block) override;
-    void setSize (float size) override;
-    void setDecay (float decaySeconds) override;
-    void setDamping (float damping) override;
-    ReverbType getType() const override { return ReverbType::Shimmer; }
-    bool canSkipSilence() const noexcept override { return true; }
-    void skipSilence (int numSamples) noexcept override;
-
-    /** An octave-up shifter: two crossfaded read heads sweeping through a window at twice the
-        write speed. */
-    struct PitchShifter
+    /** A long network in which part of the recirculating sound is shifted up an octave on every pass,
+        so the tail climbs in octaves as it decays. The longer the Decay, the more shifted sound
+        returns and the darker it is. */
+    class ShimmerReverbEngine : public NetworkReverbEngine<8>
     {
-        void prepare (double shifterRate, float windowMs, double oscillatorHz, float oscillatorPhase);
-        void reset();
-        float process (float v) noexcept;
+    public:
+        ShimmerReverbEngine();
 
-        /** The read heads after one sample, without reading. */
-        void moveHeads() noexcept;
+        void prepare (const juce::dsp::ProcessSpec& spec) override;
+        void reset() override;
+        void process (juce::dsp::AudioBlock<float>& block) override;
+        void setSize (float size) override;
+        void setDecay (float decaySeconds) override;
+        void setDamping (float damping) override;
+        ReverbType getType() const override { return ReverbType::Shimmer; }
+        bool canSkipSilence() const noexcept override { return true; }
+        void skipSilence (int numSamples) noexcept override;
 
-        LagrangeDelayLine line;
-        float window = 1.0f, rate = 1.0f, depth = 0.004f;
-        SineRotator<> oscillator;
-        std::array<float, 2> headDelay {};
+        /** An octave-up shifter: two crossfaded read heads sweeping through a window at twice the
+            write speed. */
+        struct PitchShifter
+        {
+            void prepare (double shifterRate, float windowMs, double oscillatorHz, float oscillatorPhase);
+            void reset();
+            float process (float v) noexcept;
+
+            /** The read heads after one sample, without reading. */
+            void moveHeads() noexcept;
+
+            LagrangeDelayLine line;
+            float window = 1.0f, rate = 1.0f, depth = 0.004f;
+            SineRotator<> oscillator;
+            std::array<float, 2> headDelay {};
+        };
+
+        float getShimmerAmount() const noexcept { return amount; }
+        float getReturnCornerHz() const noexcept { return returnCornerHz; }
+
+    private:
+        void updateLineGains();
+        void updateReturnCorner();
+
+        std::array<PitchShifter, 2> shifters;
+        using Filter = Biquad;
+        Filter sendHighPass, sendLowPass, returnHighPass, returnLowPass1, returnLowPass2;
+        float returnTrim = 0.76923078f;
+
+        float decaySeconds = 1.5f, amount = 0.5f, damping = 0.5f, returnCornerHz = 5800.0f;
+        using Network = ModulatedDelayNetwork<8>;
+        using Lines = Network::Floats;
+
+        // The eight lines side by side: their decay gains and damping states.
+        lanes::Floats lineGains {}, dampingState {};
+        double sampleRate = 44100.0;
     };
-
-    float getShimmerAmount() const noexcept  { return amount; }
-    float getReturnCornerHz() const noexcept { return returnCornerHz; }
-
-private:
-    void updateLineGains();
-    void updateReturnCorner();
-
-    std::array<PitchShifter, 2> shifters;
-    using Filter = Biquad;
-    Filter sendHighPass, sendLowPass, returnHighPass, returnLowPass1, returnLowPass2;
-    float returnTrim = 0.76923078f;
-
-    float decaySeconds = 1.5f, amount = 0.5f, damping = 0.5f, returnCornerHz = 5800.0f;
-    using Network = ModulatedDelayNetwork<8>;
-    using Lines = Network::Floats;
-
-    // The eight lines side by side: their decay gains and damping states.
-    lanes::Floats lineGains {}, dampingState {};
-    double sampleRate = 44100.0;
-};
 }

@@ -6,49 +6,49 @@
 
 namespace vlm
 {
-/** Two springs, one per channel: five dispersion all-passes (the chirped, dripping onset) and a
-    recirculating delay whose feedback is band-limited, damped, softly saturated and slowly
-    wobbling in length. Left and right never mix. */
-class SpringReverbEngine : public IReverbEngine
-{
-public:
-    void prepare (const juce::dsp::ProcessSpec& spec) override;
-    void reset() override;
-    void process (juce::dsp::AudioBlock<float>& block) override;
-    void setSize (float size) override;
-    void setDecay (float decaySeconds) override;
-    void setDamping (float damping) override;
-    ReverbType getType() const override { return ReverbType::Spring; }
-    bool canSkipSilence() const noexcept override { return true; }
-    void skipSilence (int numSamples) noexcept override;
-
-    struct SpringLoop
+    /** Two springs, one per channel: five dispersion all-passes (the chirped, dripping onset) and a
+        recirculating delay whose feedback is band-limited, damped, softly saturated and slowly
+        wobbling in length. Left and right never mix. */
+    class SpringReverbEngine : public IReverbEngine
     {
-        std::array<DiffuserAllpass, 5> dispersion;
-        LinearDelayLine line;
-        float lowState = 0.0f, bandState = 0.0f, dampState = 0.0f;
-        float nominalLength = 0.0f, length = 0.0f;
-        PhaseOscillator wobble;
+    public:
+        void prepare (const juce::dsp::ProcessSpec& spec) override;
+        void reset() override;
+        void process (juce::dsp::AudioBlock<float>& block) override;
+        void setSize (float size) override;
+        void setDecay (float decaySeconds) override;
+        void setDamping (float damping) override;
+        ReverbType getType() const override { return ReverbType::Spring; }
+        bool canSkipSilence() const noexcept override { return true; }
+        void skipSilence (int numSamples) noexcept override;
+
+        struct SpringLoop
+        {
+            std::array<DiffuserAllpass, 5> dispersion;
+            LinearDelayLine line;
+            float lowState = 0.0f, bandState = 0.0f, dampState = 0.0f;
+            float nominalLength = 0.0f, length = 0.0f;
+            PhaseOscillator wobble;
+        };
+
+        const SpringLoop& getLoop (int channel) const noexcept { return channel == 0 ? left : right; }
+        float getGain (int channel) const noexcept { return channel == 0 ? gainL : gainR; }
+        float getDampingCoefficient() const noexcept { return dampingCoefficient; }
+
+    private:
+        void prepareLoop (SpringLoop& loop, const juce::dsp::ProcessSpec& spec, const float* dispersionMs, float lengthMs, float startPhase,
+                          float rateHz);
+        float processLoopSample (SpringLoop& loop, float input, float gain) noexcept;
+
+        /** The wobble after one more sample: the line's delay for the next one. */
+        static void moveWobble (SpringLoop& loop) noexcept;
+        void updateGains();
+
+        SpringLoop left, right;
+        double sampleRate = 44100.0;
+        float size = 0.5f, decaySeconds = 1.0f;
+        float gainL = 0.0f, gainR = 0.0f;
+        float dampingCoefficient = 0.3f;                             // y = a y + (1 - a) x
+        float lowCutCoefficient = 0.0f, highCutCoefficient = 0.0f;   // the feedback's 300 Hz and 3.8 kHz one-poles
     };
-
-    const SpringLoop& getLoop (int channel) const noexcept { return channel == 0 ? left : right; }
-    float getGain (int channel) const noexcept             { return channel == 0 ? gainL : gainR; }
-    float getDampingCoefficient() const noexcept           { return dampingCoefficient; }
-
-private:
-    void prepareLoop (SpringLoop& loop, const juce::dsp::ProcessSpec& spec, const float* dispersionMs,
-                      float lengthMs, float startPhase, float rateHz);
-    float processLoopSample (SpringLoop& loop, float input, float gain) noexcept;
-
-    /** The wobble after one more sample: the line's delay for the next one. */
-    static void moveWobble (SpringLoop& loop) noexcept;
-    void updateGains();
-
-    SpringLoop left, right;
-    double sampleRate = 44100.0;
-    float size = 0.5f, decaySeconds = 1.0f;
-    float gainL = 0.0f, gainR = 0.0f;
-    float dampingCoefficient = 0.3f;   // y = a y + (1 - a) x
-    float lowCutCoefficient = 0.0f, highCutCoefficient = 0.0f;   // the feedback's 300 Hz and 3.8 kHz one-poles
-};
 }

@@ -5,173 +5,173 @@
 
 #include <algorithm>
 #include <array>
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace vlm
 {
-/** Four steps of short delays, random polarities and a Hadamard mix turn a stereo input into N
-    decorrelated channels with the input's energy. The delays and signs depend only on the
-    sample rate, the span and the seed. */
-template <std::size_t N>
-class StereoDiffuser
-{
-    static_assert (N == 8 || N == 16, "the networks use 8 or 16 channels");
-
-public:
-    static constexpr int numSteps = 4;
-
-    void prepare (double sampleRate, float spanMs, unsigned seed)
+    /** Four steps of short delays, random polarities and a Hadamard mix turn a stereo input into N
+        decorrelated channels with the input's energy. The delays and signs depend only on the
+        sample rate, the span and the seed. */
+    template <std::size_t N>
+    class StereoDiffuser
     {
-        const auto base = (double) spanMs * sampleRate / 1000.0;
-        std::uint32_t x = seed;
-        size_t total = 0;
+        static_assert (N == 8 || N == 16, "the networks use 8 or 16 channels");
 
-        for (size_t s = 0; s < (size_t) numSteps; ++s)
+    public:
+        static constexpr int numSteps = 4;
+
+        void prepare (double sampleRate, float spanMs, unsigned seed)
         {
-            const auto range = (double) (1 << s) * base;
+            const auto base = (double) spanMs * sampleRate / 1000.0;
+            std::uint32_t x = seed;
+            size_t total = 0;
 
-            for (size_t k = 0; k < N; ++k)
+            for (size_t s = 0; s < (size_t) numSteps; ++s)
             {
-                x = x * 1664525u + 1013904223u;
-                const auto r = (float) (x >> 8) * (1.0f / 16777216.0f);
-                const auto fraction = (r * 0.7f + ((float) k + 0.15f)) / (float) N;
-                auto length = (long) std::round ((double) fraction * range);
+                const auto range = (double) (1 << s) * base;
 
-                if (length < 2)
-                    length = 1;
-
-                lengths[s][k] = (unsigned) length;
-                offsets[s][k] = (unsigned) total;
-                places[s][k].setSize ((int) length, roomAfter ((int) length));
-                total += (size_t) places[s][k].getStorageSize();
-                signs[s][k] = (std::int32_t) x < 0 ? -1.0f : 1.0f;
-            }
-        }
-
-        // All 4 x N delays live in one block, one after the other, each with its room.
-        storage.assign (total, 0.0f);
-        reset();
-    }
-
-    void reset()
-    {
-        std::fill (storage.begin(), storage.end(), 0.0f);
-
-        for (auto& step : places)
-            for (auto& place : step)
-                place.reset();
-    }
-
-    /** n <= processingChunk samples of diffused channels, channel by channel. */
-    using Channels = std::array<std::array<float, processingChunk>, N>;
-
-    /** n samples of mid and side (mid + side is the left input, mid - side the right; they enter
-        as alternating channels) through the four steps. Each step runs over the whole piece: a
-        delay writes and reads it in straight runs, and the Hadamard mixes run sample-wise across
-        the piece. */
-    void processBlock (const float* mid, const float* side, int n, Channels& v) noexcept
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            const auto left = (mid[i] + side[i]) * normaliser;
-            const auto right = (mid[i] - side[i]) * normaliser;
-
-            for (size_t k = 0; k < N; k += 2)
-            {
-                v[k][(size_t) i] = left;
-                v[k + 1][(size_t) i] = right;
-            }
-        }
-
-        for (size_t s = 0; s < (size_t) numSteps; ++s)
-        {
-            for (size_t k = 0; k < N; ++k)
-                passThroughDelay (s, k, v[k].data(), n);
-
-            hadamard (v, n);
-        }
-    }
-
-    unsigned lengthAt (int step, int channel) const { return lengths[(size_t) step][(size_t) channel]; }
-    float signAt (int step, int channel) const      { return signs[(size_t) step][(size_t) channel]; }
-
-private:
-    // 1/sqrt(N): exactly 0.25 for 16, the float nearest 1/sqrt(8) for 8.
-    static constexpr float normaliser = N == 16 ? 0.25f : 0.35355338f;
-
-    /** How many new samples fit after a delay's history before it moves back: a few pieces. */
-    static int roomAfter (int length) noexcept { return std::max (2 * length, 8 * processingChunk); }
-
-    /** Each value in x is replaced by the one written `length` samples before it, with the
-        delay's polarity: a whole delay, so no interpolation. The delay is a DelayRun: a piece is
-        written after the history and read `length` places back, both straight runs. */
-    void passThroughDelay (size_t s, size_t k, float* x, int n) noexcept
-    {
-        auto* line = storage.data() + offsets[s][k];
-        const auto length = (int) lengths[s][k];
-        const auto sign = signs[s][k];
-        const auto p = places[s][k].startBlock (n, [line] (int from, int count) { DelayRun::moveBack (line, from, count); });
-
-        if (length >= n)
-        {
-            // The reads reach only values stored by earlier pieces.
-            for (int i = 0; i < n; ++i)
-            {
-                const auto out = line[p - length + i];
-                line[p + i] = x[i];
-                x[i] = sign * out;
-            }
-        }
-        else
-        {
-            for (int i = 0; i < n; ++i)
-                line[p + i] = x[i];
-
-            for (int i = 0; i < n; ++i)
-                x[i] = sign * line[p - length + i];
-        }
-    }
-
-    /** v = H_N v / sqrt(N), Sylvester's Hadamard matrix as the in-place butterfly, sample by
-        sample across the piece. The stage width is a template argument so that every loop over
-        the channels has a fixed count and unrolls. */
-    template <size_t half>
-    static void butterflies (Channels& v, int n) noexcept
-    {
-        for (size_t block = 0; block < N; block += 2 * half)
-            for (size_t c = block; c < block + half; ++c)
-            {
-                auto* a = v[c].data();
-                auto* b = v[c + half].data();
-
-                for (int i = 0; i < n; ++i)
+                for (size_t k = 0; k < N; ++k)
                 {
-                    const auto x = a[i];
-                    const auto y = b[i];
-                    a[i] = x + y;
-                    b[i] = x - y;
+                    x = x * 1664525u + 1013904223u;
+                    const auto r = (float) (x >> 8) * (1.0f / 16777216.0f);
+                    const auto fraction = (r * 0.7f + ((float) k + 0.15f)) / (float) N;
+                    auto length = (long) std::round ((double) fraction * range);
+
+                    if (length < 2)
+                        length = 1;
+
+                    lengths[s][k] = (unsigned) length;
+                    offsets[s][k] = (unsigned) total;
+                    places[s][k].setSize ((int) length, roomAfter ((int) length));
+                    total += (size_t) places[s][k].getStorageSize();
+                    signs[s][k] = (std::int32_t) x < 0 ? -1.0f : 1.0f;
                 }
             }
 
-        if constexpr (2 * half < N)
-            butterflies<2 * half> (v, n);
-    }
+            // All 4 x N delays live in one block, one after the other, each with its room.
+            storage.assign (total, 0.0f);
+            reset();
+        }
 
-    static void hadamard (Channels& v, int n) noexcept
-    {
-        butterflies<1> (v, n);
+        void reset()
+        {
+            std::fill (storage.begin(), storage.end(), 0.0f);
 
-        for (auto& channel : v)
+            for (auto& step : places)
+                for (auto& place : step)
+                    place.reset();
+        }
+
+        /** n <= processingChunk samples of diffused channels, channel by channel. */
+        using Channels = std::array<std::array<float, processingChunk>, N>;
+
+        /** n samples of mid and side (mid + side is the left input, mid - side the right; they enter
+            as alternating channels) through the four steps. Each step runs over the whole piece: a
+            delay writes and reads it in straight runs, and the Hadamard mixes run sample-wise across
+            the piece. */
+        void processBlock (const float* mid, const float* side, int n, Channels& v) noexcept
+        {
             for (int i = 0; i < n; ++i)
-                channel[(size_t) i] *= normaliser;
-    }
+            {
+                const auto left = (mid[i] + side[i]) * normaliser;
+                const auto right = (mid[i] - side[i]) * normaliser;
 
-    std::vector<float> storage;
-    std::array<std::array<unsigned, N>, numSteps> lengths {}, offsets {};
-    std::array<std::array<DelayRun, N>, numSteps> places {};
-    std::array<std::array<float, N>, numSteps> signs {};
-};
+                for (size_t k = 0; k < N; k += 2)
+                {
+                    v[k][(size_t) i] = left;
+                    v[k + 1][(size_t) i] = right;
+                }
+            }
+
+            for (size_t s = 0; s < (size_t) numSteps; ++s)
+            {
+                for (size_t k = 0; k < N; ++k)
+                    passThroughDelay (s, k, v[k].data(), n);
+
+                hadamard (v, n);
+            }
+        }
+
+        unsigned lengthAt (int step, int channel) const { return lengths[(size_t) step][(size_t) channel]; }
+        float signAt (int step, int channel) const { return signs[(size_t) step][(size_t) channel]; }
+
+    private:
+        // 1/sqrt(N): exactly 0.25 for 16, the float nearest 1/sqrt(8) for 8.
+        static constexpr float normaliser = N == 16 ? 0.25f : 0.35355338f;
+
+        /** How many new samples fit after a delay's history before it moves back: a few pieces. */
+        static int roomAfter (int length) noexcept { return std::max (2 * length, 8 * processingChunk); }
+
+        /** Each value in x is replaced by the one written `length` samples before it, with the
+            delay's polarity: a whole delay, so no interpolation. The delay is a DelayRun: a piece is
+            written after the history and read `length` places back, both straight runs. */
+        void passThroughDelay (size_t s, size_t k, float* x, int n) noexcept
+        {
+            auto* line = storage.data() + offsets[s][k];
+            const auto length = (int) lengths[s][k];
+            const auto sign = signs[s][k];
+            const auto p = places[s][k].startBlock (n, [line] (int from, int count) { DelayRun::moveBack (line, from, count); });
+
+            if (length >= n)
+            {
+                // The reads reach only values stored by earlier pieces.
+                for (int i = 0; i < n; ++i)
+                {
+                    const auto out = line[p - length + i];
+                    line[p + i] = x[i];
+                    x[i] = sign * out;
+                }
+            }
+            else
+            {
+                for (int i = 0; i < n; ++i)
+                    line[p + i] = x[i];
+
+                for (int i = 0; i < n; ++i)
+                    x[i] = sign * line[p - length + i];
+            }
+        }
+
+        /** v = H_N v / sqrt(N), Sylvester's Hadamard matrix as the in-place butterfly, sample by
+            sample across the piece. The stage width is a template argument so that every loop over
+            the channels has a fixed count and unrolls. */
+        template <size_t half>
+        static void butterflies (Channels& v, int n) noexcept
+        {
+            for (size_t block = 0; block < N; block += 2 * half)
+                for (size_t c = block; c < block + half; ++c)
+                {
+                    auto* a = v[c].data();
+                    auto* b = v[c + half].data();
+
+                    for (int i = 0; i < n; ++i)
+                    {
+                        const auto x = a[i];
+                        const auto y = b[i];
+                        a[i] = x + y;
+                        b[i] = x - y;
+                    }
+                }
+
+            if constexpr (2 * half < N)
+                butterflies<2 * half> (v, n);
+        }
+
+        static void hadamard (Channels& v, int n) noexcept
+        {
+            butterflies<1> (v, n);
+
+            for (auto& channel : v)
+                for (int i = 0; i < n; ++i)
+                    channel[(size_t) i] *= normaliser;
+        }
+
+        std::vector<float> storage;
+        std::array<std::array<unsigned, N>, numSteps> lengths {}, offsets {};
+        std::array<std::array<DelayRun, N>, numSteps> places {};
+        std::array<std::array<float, N>, numSteps> signs {};
+    };
 }

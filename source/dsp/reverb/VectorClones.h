@@ -7,8 +7,8 @@ namespace vlm
     product and sum as the baseline does, so both copies give the same output bit for bit.
     Elsewhere the loop is compiled once. */
 #if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__)
- #define VELMORA_AVX2_CLONES __attribute__ ((target_clones ("avx2", "default")))
+# define VELMORA_AVX2_CLONES __attribute__ ((target_clones ("avx2", "default")))
 #else
- #define VELMORA_AVX2_CLONES
+# define VELMORA_AVX2_CLONES
 #endif
 }

@@ -25,8 +25,8 @@ namespace orvanta::context
         }
     }
 
-    void paintOverlayPanel (juce::Graphics& g, const LookAndFeel& lf, juce::Rectangle<int> panel,
-                            const juce::String& title, juce::Rectangle<int> titleArea)
+    void paintOverlayPanel (juce::Graphics& g, const LookAndFeel& lf, juce::Rectangle<int> panel, const juce::String& title,
+                            juce::Rectangle<int> titleArea)
     {
         g.fillAll (juce::Colours::black.withAlpha ((juce::uint8) 0x8c));
         nineSlice (g, lf.panelImage, panel, 12);
@@ -54,16 +54,13 @@ namespace orvanta::context
 
         for (int row = 0; row < 3; ++row)
             for (int col = 0; col < 3; ++col)
-                g.drawImage (image,
-                             dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row],
-                             sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]);
+                g.drawImage (image, dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row], sx[col], sy[row], sx[col + 1] - sx[col],
+                             sy[row + 1] - sy[row]);
     }
 
-    LookAndFeel::LookAndFeel()
-        : panelImage (loadImage ("context_png")),
-          buttonUpImage (loadImage ("context_button_up_png")),
-          buttonDownImage (loadImage ("context_button_down_png")),
-          typeface (loadTypeface ("SpaceGroteskMedium_ttf"))
+    LookAndFeel::LookAndFeel() :
+        panelImage (loadImage ("context_png")), buttonUpImage (loadImage ("context_button_up_png")),
+        buttonDownImage (loadImage ("context_button_down_png")), typeface (loadTypeface ("SpaceGroteskMedium_ttf"))
     {
         setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xff080e17));
         setColour (juce::PopupMenu::textColourId, ink);
@@ -91,8 +88,8 @@ namespace orvanta::context
         return vlm::fontFromTypeface (typeface, height);
     }
 
-    void LookAndFeel::drawScrollbar (juce::Graphics& g, juce::ScrollBar&, int x, int y, int width, int height,
-                                     bool isScrollbarVertical, int thumbStartPosition, int thumbSize, bool, bool)
+    void LookAndFeel::drawScrollbar (juce::Graphics& g, juce::ScrollBar&, int x, int y, int width, int height, bool isScrollbarVertical,
+                                     int thumbStartPosition, int thumbSize, bool, bool)
     {
         g.setColour (juce::Colour (0xff0b1118));
         g.fillRoundedRectangle (juce::Rectangle<int> (x, y, width, height).toFloat(), 3.0f);
@@ -103,13 +100,15 @@ namespace orvanta::context
         g.fillRoundedRectangle (thumb.toFloat(), 3.0f);
     }
 
-    void LookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
-                                            bool, bool shouldDrawButtonAsDown)
+    void LookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&, bool, bool shouldDrawButtonAsDown)
     {
         nineSlice (g, shouldDrawButtonAsDown ? buttonDownImage : buttonUpImage, button.getLocalBounds(), 16);
     }
 
-    juce::Font LookAndFeel::getTextButtonFont (juce::TextButton&, int) { return font (18.0f); }
+    juce::Font LookAndFeel::getTextButtonFont (juce::TextButton&, int)
+    {
+        return font (18.0f);
+    }
 
     void LookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool shouldDrawButtonAsDown)
     {
@@ -133,9 +132,18 @@ namespace orvanta::context
         textLayout.draw (g, textArea.toFloat());
     }
 
-    juce::Font LookAndFeel::getAlertWindowTitleFont() { return font (24.0f); }
-    juce::Font LookAndFeel::getAlertWindowMessageFont() { return font (18.0f); }
-    juce::Font LookAndFeel::getAlertWindowFont() { return font (18.0f); }
+    juce::Font LookAndFeel::getAlertWindowTitleFont()
+    {
+        return font (24.0f);
+    }
+    juce::Font LookAndFeel::getAlertWindowMessageFont()
+    {
+        return font (18.0f);
+    }
+    juce::Font LookAndFeel::getAlertWindowFont()
+    {
+        return font (18.0f);
+    }
 
     void LookAndFeel::fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor&)
     {
@@ -154,15 +162,13 @@ namespace orvanta::context
         nineSlice (g, panelImage, { 0, 0, width, height }, 12);
     }
 
-    void LookAndFeel::drawPopupMenuBackgroundWithOptions (juce::Graphics& g, int width, int height,
-                                                          const juce::PopupMenu::Options&)
+    void LookAndFeel::drawPopupMenuBackgroundWithOptions (juce::Graphics& g, int width, int height, const juce::PopupMenu::Options&)
     {
         drawPopupMenuBackground (g, width, height);
     }
 
-    void LookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area,
-                                         bool isSeparator, bool isActive, bool isHighlighted, bool isTicked,
-                                         bool hasSubMenu, const juce::String& text, const juce::String&,
+    void LookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
+                                         bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text, const juce::String&,
                                          const juce::Drawable*, const juce::Colour*)
     {
         if (isSeparator)
@@ -178,8 +184,8 @@ namespace orvanta::context
             return;
         }
 
-        const juce::Rectangle<int> r (area.getX() + 10, area.getY() + 3,
-                                      std::max (0, area.getWidth() - 20), std::max (0, area.getHeight() - 6));
+        const juce::Rectangle<int> r (area.getX() + 10, area.getY() + 3, std::max (0, area.getWidth() - 20),
+                                      std::max (0, area.getHeight() - 6));
 
         if (isHighlighted && isActive)
         {
@@ -193,15 +199,15 @@ namespace orvanta::context
 
         g.setColour (isActive ? ink : dim);
         g.setFont (font (18.0f));
-        g.drawText (firstLine, area.getX() + 34, area.getY() + 5, std::max (0, r.getWidth() - 48), 26,
-                    juce::Justification::centredLeft, true);
+        g.drawText (firstLine, area.getX() + 34, area.getY() + 5, std::max (0, r.getWidth() - 48), 26, juce::Justification::centredLeft,
+                    true);
 
         if (newline >= 0)
         {
             g.setColour (dim);
             g.setFont (font (16.0f));
-            g.drawFittedText (text.substring (newline + 1), area.getX() + 34, area.getY() + 31,
-                              std::max (0, r.getWidth() - 42), 38, juce::Justification::topLeft, 2);
+            g.drawFittedText (text.substring (newline + 1), area.getX() + 34, area.getY() + 31, std::max (0, r.getWidth() - 42), 38,
+                              juce::Justification::topLeft, 2);
         }
 
         if (isTicked)
@@ -226,24 +232,25 @@ namespace orvanta::context
     void LookAndFeel::drawPopupMenuItemWithOptions (juce::Graphics& g, const juce::Rectangle<int>& area, bool isHighlighted,
                                                     const juce::PopupMenu::Item& item, const juce::PopupMenu::Options&)
     {
-        drawPopupMenuItem (g, area, item.isSeparator, item.isEnabled, isHighlighted, item.isTicked,
-                           item.subMenu != nullptr, item.text, {}, nullptr, nullptr);
+        drawPopupMenuItem (g, area, item.isSeparator, item.isEnabled, isHighlighted, item.isTicked, item.subMenu != nullptr, item.text, {},
+                           nullptr, nullptr);
     }
 
     void LookAndFeel::drawPopupMenuSectionHeaderWithOptions (juce::Graphics& g, const juce::Rectangle<int>& area,
-                                                             const juce::String& sectionName,
-                                                             const juce::PopupMenu::Options&)
+                                                             const juce::String& sectionName, const juce::PopupMenu::Options&)
     {
         g.setColour (dim);
         g.setFont (font (16.0f));
-        g.drawText (sectionName, area.getX() + 24, area.getY(), std::max (0, area.getWidth() - 48),
-                    std::max (0, area.getHeight()), juce::Justification::centredLeft, true);
+        g.drawText (sectionName, area.getX() + 24, area.getY(), std::max (0, area.getWidth() - 48), std::max (0, area.getHeight()),
+                    juce::Justification::centredLeft, true);
     }
 
-    juce::Font LookAndFeel::getPopupMenuFont() { return font (18.0f); }
+    juce::Font LookAndFeel::getPopupMenuFont()
+    {
+        return font (18.0f);
+    }
 
-    void LookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int,
-                                                 int& idealWidth, int& idealHeight)
+    void LookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int, int& idealWidth, int& idealHeight)
     {
         const auto newline = text.indexOfChar ('\n');
         const auto firstLine = newline >= 0 ? text.substring (0, newline) : text;
@@ -253,14 +260,19 @@ namespace orvanta::context
         idealHeight = isSeparator ? 12 : (newline >= 0 ? 74 : 38);
     }
 
-    void LookAndFeel::getIdealPopupMenuItemSizeWithOptions (const juce::String& text, bool isSeparator,
-                                                            int standardMenuItemHeight, int& idealWidth,
-                                                            int& idealHeight, const juce::PopupMenu::Options&)
+    void LookAndFeel::getIdealPopupMenuItemSizeWithOptions (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
+                                                            int& idealWidth, int& idealHeight, const juce::PopupMenu::Options&)
     {
         getIdealPopupMenuItemSize (text, isSeparator, standardMenuItemHeight, idealWidth, idealHeight);
     }
 
-    int LookAndFeel::getMenuWindowFlags() { return 0; }
+    int LookAndFeel::getMenuWindowFlags()
+    {
+        return 0;
+    }
 
-    int LookAndFeel::getPopupMenuBorderSize() { return 12; }
+    int LookAndFeel::getPopupMenuBorderSize()
+    {
+        return 12;
+    }
 }

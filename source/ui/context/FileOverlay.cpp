@@ -10,10 +10,9 @@ namespace orvanta::context
     {
         void sortByName (juce::Array<juce::File>& files)
         {
-            std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
-            {
-                return a.getFileName().compareNatural (b.getFileName(), false) < 0;
-            });
+            std::sort (files.begin(), files.end(),
+                       [] (const juce::File& a, const juce::File& b)
+                       { return a.getFileName().compareNatural (b.getFileName(), false) < 0; });
         }
 
         /** Folds "." and ".." segments of an absolute path, never above the root. The framework
@@ -28,7 +27,7 @@ namespace orvanta::context
                 return path;
 
             juce::StringArray kept;
-            kept.add (parts[0]); // "" before a Unix root, or a drive such as "C:"
+            kept.add (parts[0]);   // "" before a Unix root, or a drive such as "C:"
 
             for (int i = 1; i < parts.size(); ++i)
             {
@@ -47,8 +46,7 @@ namespace orvanta::context
             juce::String path;
 
             if (entry.startsWithChar ('~'))
-                path = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName()
-                     + sep + entry.substring (1);
+                path = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName() + sep + entry.substring (1);
             else if (juce::File::isAbsolutePath (entry))
                 path = entry;
             else
@@ -69,8 +67,8 @@ namespace orvanta::context
         commitButton.setComponentID ("contextFileCommit");
         closeButton.setComponentID ("contextFileClose");
 
-        for (auto* child : std::initializer_list<juce::Component*> { &list, &nameField, &statusLabel, &pathLabel,
-                                                                    &commitButton, &closeButton, &upButton })
+        for (auto* child : std::initializer_list<juce::Component*> { &list, &nameField, &statusLabel, &pathLabel, &commitButton,
+                                                                     &closeButton, &upButton })
             addAndMakeVisible (child);
 
         list.setRowHeight (36);
@@ -96,8 +94,8 @@ namespace orvanta::context
         list.setModel (nullptr);
     }
 
-    void FileOverlay::open (juce::Component& parent, juce::String newTitle, juce::File directory,
-                            juce::String newPattern, bool newSaveMode, CommitAction newOnCommit)
+    void FileOverlay::open (juce::Component& parent, juce::String newTitle, juce::File directory, juce::String newPattern, bool newSaveMode,
+                            CommitAction newOnCommit)
     {
         title = std::move (newTitle);
         currentDir = std::move (directory);
@@ -150,9 +148,8 @@ namespace orvanta::context
         list.updateContent();
 
         pathLabel.setText (currentDir.getFullPathName(), juce::dontSendNotification);
-        statusLabel.setText (listing.isEmpty()
-                                 ? "No matching files in this folder. Paste a file path or use UP to browse."
-                                 : "Double-click a folder to open it, or paste a full file path below.",
+        statusLabel.setText (listing.isEmpty() ? "No matching files in this folder. Paste a file path or use UP to browse."
+                                               : "Double-click a folder to open it, or paste a full file path below.",
                              juce::dontSendNotification);
     }
 

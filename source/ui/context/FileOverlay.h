@@ -10,8 +10,7 @@ namespace orvanta::context
         matching files of one folder, takes a typed name or a pasted path, asks before overwriting
         and hands the choice to the owner's commit action. Built once and hidden; open() shows it.
         Needs orvanta::context::LookAndFeel in effect. */
-    class FileOverlay : public juce::Component,
-                        public juce::ListBoxModel
+    class FileOverlay : public juce::Component, public juce::ListBoxModel
     {
     public:
         /** Returns an empty string to accept the file, or a message to show. */
@@ -20,8 +19,8 @@ namespace orvanta::context
         FileOverlay();
         ~FileOverlay() override;
 
-        void open (juce::Component& parent, juce::String title, juce::File directory,
-                   juce::String pattern, bool saveMode, CommitAction onCommit);
+        void open (juce::Component& parent, juce::String title, juce::File directory, juce::String pattern, bool saveMode,
+                   CommitAction onCommit);
         void refresh();
         void perform();
         void dismiss();

@@ -13,8 +13,8 @@ namespace orvanta::context::detail
 
     inline bool isPlainEscape (const juce::KeyPress& key)
     {
-        const auto held = juce::ModifierKeys::shiftModifier | juce::ModifierKeys::ctrlModifier
-                        | juce::ModifierKeys::altModifier | juce::ModifierKeys::commandModifier;
+        const auto held = juce::ModifierKeys::shiftModifier | juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier
+                          | juce::ModifierKeys::commandModifier;
         return key.isKeyCode (juce::KeyPress::escapeKey) && (key.getModifiers().getRawFlags() & held) == 0;
     }
 

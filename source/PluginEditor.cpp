@@ -106,18 +106,23 @@ namespace vlm
         applyScale();
     }
 
-    void ReverbPluginAudioProcessorEditor::syncPresetName()
+    void ReverbPluginAudioProcessorEditor::copyPresetName()
     {
         auto& presets = reverbProcessor.getPresetManager();
         surface.programName = presets.currentName;
         surface.programCategory = presets.currentCategory;
+    }
+
+    void ReverbPluginAudioProcessorEditor::syncPresetName()
+    {
+        copyPresetName();
         surface.repaintChanges();
     }
 
     void ReverbPluginAudioProcessorEditor::timerCallback()
     {
-        // The program strip first, so one tick's changes are painted together.
-        syncPresetName();
+        // The program strip first; the surface's refresh then repaints all of one tick's changes.
+        copyPresetName();
         surface.refresh();
 
         if (flashTicks > 0 && --flashTicks == 0)

@@ -31,6 +31,9 @@ namespace vlm
         /** Shows the preset manager's current program on the surface. */
         void syncPresetName();
 
+        /** Copies the current program's name to the surface without repainting. */
+        void copyPresetName();
+
         /** Loads a list entry and shows its name. */
         void loadProgram (int index);
 

@@ -120,6 +120,14 @@ namespace vlm::ui
         }
     }
 
+    void SpectrumAnalyser::tick (ReverbPluginAudioProcessor& processor, SpectrumBars& bars)
+    {
+        if (update (processor, bars))
+            ticksWithoutBlock = 0;
+        else if (++ticksWithoutBlock > ticksBeforeFall)
+            fall (bars);
+    }
+
     void SpectrumAnalyser::fall (SpectrumBars& bars)
     {
         for (auto& bar : bars)

@@ -32,15 +32,17 @@ namespace vlm::ui
 
         SpectrumAnalyser();
 
+        /** Once per editor tick: takes a waiting block like update(). When no block has come for
+            a second the host has stopped processing, and the bars fall as they would in silence,
+            so no stale spectrum stays on the glass. */
+        void tick (ReverbPluginAudioProcessor&, SpectrumBars& bars);
+
         /** Takes a waiting analyser block, if any, and moves the bars towards it. Without a new
             block the bars keep their heights. Returns whether a block arrived. */
         bool update (ReverbPluginAudioProcessor&, SpectrumBars& bars);
 
         /** Analyses `block` at a sample rate into `levels` and moves the bars towards them. */
         void analyse (double sampleRate, SpectrumBars& bars);
-
-        /** Moves the bars one step down, as a block of silence would. */
-        static void fall (SpectrumBars& bars);
 
         /** First and last FFT bin read for a column at a sample rate. */
         static std::pair<int, int> columnBins (int column, double sampleRate);
@@ -49,6 +51,12 @@ namespace vlm::ui
         SpectrumBars levels {};   // dB of the last block, per column
 
     private:
+        /** Moves the bars one step down, as a block of silence would. */
+        static void fall (SpectrumBars& bars);
+
+        static constexpr int ticksBeforeFall = 25;   // a second of timer ticks
+        int ticksWithoutBlock = 0;
+
         juce::dsp::FFT fft { fftOrder };
         juce::dsp::WindowingFunction<float> window { (size_t) fftSize, juce::dsp::WindowingFunction<float>::hann, true };
         std::array<float, 2 * fftSize> work {};

@@ -396,12 +396,7 @@ namespace vlm::ui
 
     void Surface::refresh()
     {
-        // Without blocks for a while the host has stopped processing: the bars fall as they
-        // would in silence, so no stale spectrum stays on the glass.
-        if (analyser.update (context.processor, display.spectrum))
-            ticksWithoutBlock = 0;
-        else if (++ticksWithoutBlock > ticksBeforeBarsFall)
-            SpectrumAnalyser::fall (display.spectrum);
+        analyser.tick (context.processor, display.spectrum);
 
         display.repaintChanges();
         repaintChanges();

@@ -98,8 +98,6 @@ namespace vlm::ui
         juce::String programText() const;
 
         SpectrumAnalyser analyser;
-        int ticksWithoutBlock = 0;
-        static constexpr int ticksBeforeBarsFall = 25;   // a second of timer ticks
 
         /** The keys in creation order, each with the area its pressed picture covers. */
         std::vector<std::pair<Hit*, juce::Rectangle<float>>> keys;

@@ -83,9 +83,12 @@ namespace vlm
                 lanes::set (s2, j, four[3]);
             }
 #else
-            for (size_t j = 0; j < N; j += 4)
+            // Two four-line transposes make one group's four vectors, joined in registers (going
+            // through memory would stall the loads on the halves' stores).
+            using Four = float __attribute__ ((vector_size (16)));
+
+            const auto transposed = [this, &first] (size_t j, Four* columns)
             {
-                using Four = float __attribute__ ((vector_size (16)));
                 Four a, b, c, d;
                 std::memcpy (&a, storage.data() + first[j], sizeof (Four));
                 std::memcpy (&b, storage.data() + first[j + 1], sizeof (Four));
@@ -97,17 +100,22 @@ namespace vlm
                 const auto cd01 = __builtin_shufflevector (c, d, 0, 4, 1, 5);
                 const auto cd23 = __builtin_shufflevector (c, d, 2, 6, 3, 7);
 
-                const Four column0 = __builtin_shufflevector (ab01, cd01, 0, 1, 4, 5);
-                const Four column1 = __builtin_shufflevector (ab01, cd01, 2, 3, 6, 7);
-                const Four column2 = __builtin_shufflevector (ab23, cd23, 0, 1, 4, 5);
-                const Four column3 = __builtin_shufflevector (ab23, cd23, 2, 3, 6, 7);
+                columns[0] = __builtin_shufflevector (ab01, cd01, 0, 1, 4, 5);
+                columns[1] = __builtin_shufflevector (ab01, cd01, 2, 3, 6, 7);
+                columns[2] = __builtin_shufflevector (ab23, cd23, 0, 1, 4, 5);
+                columns[3] = __builtin_shufflevector (ab23, cd23, 2, 3, 6, 7);
+            };
 
-                const auto group = j / lanes::width;
-                const auto half = j % lanes::width;
-                std::memcpy (reinterpret_cast<float*> (&sm1[group]) + half, &column0, sizeof (Four));
-                std::memcpy (reinterpret_cast<float*> (&s0[group]) + half, &column1, sizeof (Four));
-                std::memcpy (reinterpret_cast<float*> (&s1[group]) + half, &column2, sizeof (Four));
-                std::memcpy (reinterpret_cast<float*> (&s2[group]) + half, &column3, sizeof (Four));
+            for (size_t group = 0; group < sm1.size(); ++group)
+            {
+                Four low[4], high[4];
+                transposed (group * lanes::width, low);
+                transposed (group * lanes::width + 4, high);
+
+                sm1[group] = __builtin_shufflevector (low[0], high[0], 0, 1, 2, 3, 4, 5, 6, 7);
+                s0[group] = __builtin_shufflevector (low[1], high[1], 0, 1, 2, 3, 4, 5, 6, 7);
+                s1[group] = __builtin_shufflevector (low[2], high[2], 0, 1, 2, 3, 4, 5, 6, 7);
+                s2[group] = __builtin_shufflevector (low[3], high[3], 0, 1, 2, 3, 4, 5, 6, 7);
             }
 #endif
 

@@ -5,6 +5,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -50,9 +51,10 @@ namespace vlm
         }
 
         /** Every line's Catmull-Rom read at its delay, 1 <= delay <= size - 3: the value written
-            `delay` samples before the next write. The read position is split as
-            delayInterpolation::CatmullRom::locate splits it, eight lines at a time. */
-        Floats read (const Floats& delay) const noexcept
+            `delay` samples before the write `ahead` writes from now (the samples read must already
+            be written). The read position is split as delayInterpolation::CatmullRom::locate
+            splits it, eight lines at a time. */
+        Floats read (const Floats& delay, int ahead = 0) const noexcept
         {
             std::array<int, N> first;
             Floats t;
@@ -62,7 +64,7 @@ namespace vlm
                 const auto whole = lanes::convert<lanes::Ints> (delay[v]);
                 const auto fraction = delay[v] - lanes::convert<lanes::Floats> (whole);
                 const auto between = fraction > 0.0f;   // -1 where true
-                const auto index = writeIndex[v] - whole + between;
+                const auto index = writeIndex[v] + ahead - whole + between;
 
                 t[v] = lanes::select (between, 1.0f - fraction, lanes::Floats {});
                 const lanes::Ints at = offset[v] + ((index - 1) & mask[v]);
@@ -126,32 +128,23 @@ namespace vlm
             return y;
         }
 
-        /** Writes one value plus an addend into every line (the addend is passed one line per
-            `stride` floats); the first three places of a ring are also written to their copies past
-            its end. The places are worked out eight lines at a time, the stores go line by line. */
-        void write (const Floats& values, const float* addend, size_t stride) noexcept
+        /** Writes the next m values of every line, line j's from runs + j * stride (m is at most
+            the shortest ring); each ring's first three places are then copied past its end. */
+        void writeRuns (const float* runs, size_t stride, int m) noexcept
         {
-            std::array<int, N> at, copyAt;
-            std::array<float, N> x;
-
-            for (size_t v = 0; v < writeIndex.size(); ++v)
-            {
-                const auto w = writeIndex[v];
-                const lanes::Ints place = offset[v] + w;
-                const lanes::Ints copy = place + lanes::select (w < mirrored, mask[v] + 1, lanes::Ints {});
-                std::memcpy (at.data() + v * lanes::width, &place, sizeof (place));
-                std::memcpy (copyAt.data() + v * lanes::width, &copy, sizeof (copy));
-                std::memcpy (x.data() + v * lanes::width, &values[v], sizeof (values[v]));
-                writeIndex[v] = (w + 1) & mask[v];
-            }
-
-            auto* data = storage.data();
-
             for (size_t j = 0; j < N; ++j)
             {
-                const auto value = x[j] + addend[j * stride];
-                data[at[j]] = value;
-                data[copyAt[j]] = value;
+                auto* ring = storage.data() + lanes::get (offset, j);
+                const auto ringSize = lanes::get (mask, j) + 1;
+                const auto w = lanes::get (writeIndex, j);
+                const auto* values = runs + j * stride;
+
+                const auto beforeWrap = std::min (m, ringSize - w);
+                std::copy (values, values + beforeWrap, ring + w);
+                std::copy (values + beforeWrap, values + m, ring);
+                std::copy (ring, ring + mirrored, ring + ringSize);
+
+                lanes::set (writeIndex, j, (w + m) & (ringSize - 1));
             }
         }
 

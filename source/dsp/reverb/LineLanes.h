@@ -226,6 +226,43 @@ namespace vlm
         }
 #endif
 
+        /** Eight vectors' columns: columns[k][r] = rows[r][k]. */
+        inline void transpose (const Floats* rows, Floats* columns) noexcept
+        {
+#if VELMORA_VECTOR_LANES
+            const auto t0 = __builtin_shufflevector (rows[0], rows[1], 0, 8, 1, 9, 4, 12, 5, 13);
+            const auto t1 = __builtin_shufflevector (rows[0], rows[1], 2, 10, 3, 11, 6, 14, 7, 15);
+            const auto t2 = __builtin_shufflevector (rows[2], rows[3], 0, 8, 1, 9, 4, 12, 5, 13);
+            const auto t3 = __builtin_shufflevector (rows[2], rows[3], 2, 10, 3, 11, 6, 14, 7, 15);
+            const auto t4 = __builtin_shufflevector (rows[4], rows[5], 0, 8, 1, 9, 4, 12, 5, 13);
+            const auto t5 = __builtin_shufflevector (rows[4], rows[5], 2, 10, 3, 11, 6, 14, 7, 15);
+            const auto t6 = __builtin_shufflevector (rows[6], rows[7], 0, 8, 1, 9, 4, 12, 5, 13);
+            const auto t7 = __builtin_shufflevector (rows[6], rows[7], 2, 10, 3, 11, 6, 14, 7, 15);
+
+            const auto u0 = __builtin_shufflevector (t0, t2, 0, 1, 8, 9, 4, 5, 12, 13);
+            const auto u1 = __builtin_shufflevector (t0, t2, 2, 3, 10, 11, 6, 7, 14, 15);
+            const auto u2 = __builtin_shufflevector (t1, t3, 0, 1, 8, 9, 4, 5, 12, 13);
+            const auto u3 = __builtin_shufflevector (t1, t3, 2, 3, 10, 11, 6, 7, 14, 15);
+            const auto u4 = __builtin_shufflevector (t4, t6, 0, 1, 8, 9, 4, 5, 12, 13);
+            const auto u5 = __builtin_shufflevector (t4, t6, 2, 3, 10, 11, 6, 7, 14, 15);
+            const auto u6 = __builtin_shufflevector (t5, t7, 0, 1, 8, 9, 4, 5, 12, 13);
+            const auto u7 = __builtin_shufflevector (t5, t7, 2, 3, 10, 11, 6, 7, 14, 15);
+
+            columns[0] = __builtin_shufflevector (u0, u4, 0, 1, 2, 3, 8, 9, 10, 11);
+            columns[1] = __builtin_shufflevector (u1, u5, 0, 1, 2, 3, 8, 9, 10, 11);
+            columns[2] = __builtin_shufflevector (u2, u6, 0, 1, 2, 3, 8, 9, 10, 11);
+            columns[3] = __builtin_shufflevector (u3, u7, 0, 1, 2, 3, 8, 9, 10, 11);
+            columns[4] = __builtin_shufflevector (u0, u4, 4, 5, 6, 7, 12, 13, 14, 15);
+            columns[5] = __builtin_shufflevector (u1, u5, 4, 5, 6, 7, 12, 13, 14, 15);
+            columns[6] = __builtin_shufflevector (u2, u6, 4, 5, 6, 7, 12, 13, 14, 15);
+            columns[7] = __builtin_shufflevector (u3, u7, 4, 5, 6, 7, 12, 13, 14, 15);
+#else
+            for (std::size_t k = 0; k < width; ++k)
+                for (std::size_t r = 0; r < width; ++r)
+                    columns[k][r] = rows[r][k];
+#endif
+        }
+
         /** N lines' values of one kind, N a multiple of eight. */
         template <typename Vector, std::size_t N>
         using Lines = std::array<Vector, N / width>;

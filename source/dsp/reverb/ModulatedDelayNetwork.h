@@ -10,8 +10,10 @@
 #include "dsp/reverb/StereoDiffuser.h"
 #include "dsp/reverb/VectorClones.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace vlm
 {
@@ -150,7 +152,12 @@ namespace vlm
         /** The same with an engine's own line stage: `stage` (the N line reads y, the Householder
             term) returns the N values to write back, to which the diffuser's outputs are added.
             Reads, glides, modulation, writes and the output sums stay the core's. The diffuser
-            depends only on the input, so it runs over the whole piece first. */
+            depends only on the input, so it runs over the whole piece first.
+
+            The piece goes in runs as long as the shortest delay allows: a run's reads reach only
+            samples written before it, so they are all taken first, and its writes go in after its
+            feedback loop. The output sums and the Householder totals are taken eight samples at a
+            time; every value is computed as a sample-by-sample loop computes it. */
         template <typename Stage>
         VELMORA_AVX2_CLONES void processWith (const float* mid, const float* side, int n, float* left, float* right, Stage&& stage) noexcept
         {
@@ -160,40 +167,33 @@ namespace vlm
             typename StereoDiffuser<N>::Channels diff;
             diffuser.processBlock (mid, side, n, diff);
 
-            for (int i = 0; i < n; ++i)
+            for (int start = 0; start < n;)
             {
-                // Glide, modulation and each line's delay, eight lines at a time.
-                glides.move();
+                const auto m = std::min (n - start, longestRun());
 
-                Floats delay;
-                for (size_t group = 0; group < delay.size(); ++group)
+                for (int i = 0; i < m; ++i)
                 {
-                    const auto modulation = lanes::convert<lanes::Floats> (oscillators[group].next());
-                    delay[group] = lanes::max (lanes::Floats {} + 1.0f,
-                                               lanes::min (maxDelay[group], glides.current[group] + modulation * depth[group]));
+                    // Glide, modulation and each line's delay, eight lines at a time.
+                    glides.move();
+
+                    Floats delay;
+                    for (size_t group = 0; group < delay.size(); ++group)
+                    {
+                        const auto modulation = lanes::convert<lanes::Floats> (oscillators[group].next());
+                        delay[group] = lanes::max (lanes::Floats {} + 1.0f,
+                                                   lanes::min (maxDelay[group], glides.current[group] + modulation * depth[group]));
+                    }
+
+                    run.reads[(size_t) i] = lines.read (delay, i);
                 }
 
-                const auto y = lines.read (delay);
+                sumReads (m, left + start, right + start);
 
-                float total = 0.0f;
-                for (size_t j = 0; j < N; ++j)
-                    total += lanes::get (y, j);
+                for (int i = 0; i < m; ++i)
+                    run.written[(size_t) i] = stage (run.reads[(size_t) i], (2.0f / (float) N) * run.totals[(size_t) i]);
 
-                auto v = stage (y, (2.0f / (float) N) * total);
-
-                lines.write (v, diff[0].data() + i, processingChunk);
-
-                float sumLeft = 0.0f, sumRight = 0.0f;
-
-                for (size_t j = 0; j < N; ++j)
-                {
-                    const auto x = lanes::get (y, j);
-                    sumLeft += (j & 1) == 0 ? x : -x;
-                    sumRight += (j & 2) == 0 ? x : -x;
-                }
-
-                left[i] = sumLeft;
-                right[i] = sumRight;
+                writeRun (m, diff, start);
+                start += m;
             }
         }
 
@@ -263,6 +263,93 @@ namespace vlm
         double getSampleRate() const { return sampleRate; }
 
     private:
+        /** Reads, totals and written values of one run, sample by sample (each sample's lines side
+            by side), and the written values line by line. */
+        struct Run
+        {
+            static_assert (processingChunk % lanes::width == 0, "runs are summed eight samples at a time");
+
+            std::array<Floats, processingChunk> reads {}, written {};
+            std::array<float, processingChunk> totals {};
+            std::array<std::array<float, processingChunk>, N> lineValues {};
+        };
+
+        /** How many samples can be read before any is written: every read of a run must reach
+            only samples written before the run. A Catmull-Rom read at delay d reaches back to
+            d - 3 (whole part), and no delay goes below the smaller of its glide's ends less the
+            modulation depth; one sample more is kept for rounding. */
+        int longestRun() const noexcept
+        {
+            auto shortest = (float) processingChunk + 4.0f;
+
+            for (size_t j = 0; j < N; ++j)
+            {
+                const auto low = std::min (lanes::get (glides.current, j), lanes::get (glides.target, j)) - lanes::get (depth, j);
+                shortest = std::min (shortest, low);
+            }
+
+            return juce::jlimit (1, processingChunk, (int) std::floor (shortest) - 4);
+        }
+
+        /** The totals and the two output sums of a run's reads, eight samples at a time: the
+            reads are turned line by line, and each sample's sums run over the lines in order. */
+        void sumReads (int m, float* sumsLeft, float* sumsRight) noexcept
+        {
+            for (int first = 0; first < m; first += (int) lanes::width)
+            {
+                lanes::Floats total {}, sumLeft {}, sumRight {};
+
+                for (size_t group = 0; group < N / lanes::width; ++group)
+                {
+                    lanes::Floats rows[lanes::width], byLine[lanes::width];
+                    for (size_t r = 0; r < lanes::width; ++r)
+                        rows[r] = run.reads[(size_t) first + r][group];
+
+                    lanes::transpose (rows, byLine);
+
+                    for (size_t k = 0; k < lanes::width; ++k)
+                    {
+                        const auto j = group * lanes::width + k;
+                        const auto x = byLine[k];
+                        total += x;
+                        sumLeft += (j & 1) == 0 ? x : -x;
+                        sumRight += (j & 2) == 0 ? x : -x;
+                    }
+                }
+
+                const auto count = (size_t) std::min ((int) lanes::width, m - first);
+                for (size_t r = 0; r < count; ++r)
+                {
+                    run.totals[(size_t) first + r] = total[r];
+                    sumsLeft[(size_t) first + r] = sumLeft[r];
+                    sumsRight[(size_t) first + r] = sumRight[r];
+                }
+            }
+        }
+
+        /** A run's written values line by line, each plus its diffuser channel, into the lines. */
+        void writeRun (int m, const typename StereoDiffuser<N>::Channels& diff, int start) noexcept
+        {
+            for (int first = 0; first < m; first += (int) lanes::width)
+                for (size_t group = 0; group < N / lanes::width; ++group)
+                {
+                    lanes::Floats rows[lanes::width], byLine[lanes::width];
+                    for (size_t r = 0; r < lanes::width; ++r)
+                        rows[r] = run.written[(size_t) first + r][group];
+
+                    lanes::transpose (rows, byLine);
+
+                    for (size_t k = 0; k < lanes::width; ++k)
+                        std::memcpy (run.lineValues[group * lanes::width + k].data() + first, &byLine[k], sizeof (byLine[k]));
+                }
+
+            for (size_t j = 0; j < N; ++j)
+                for (size_t i = 0; i < (size_t) m; ++i)
+                    run.lineValues[j][i] += diff[j][(size_t) start + i];
+
+            lines.writeRuns (run.lineValues[0].data(), processingChunk, m);
+        }
+
         bool isGliding() const noexcept
         {
             for (size_t j = 0; j < N; ++j)
@@ -307,6 +394,7 @@ namespace vlm
 
         DelayLineBank<N> lines;
         StereoDiffuser<N> diffuser;
+        Run run;
 
         std::array<float, N> base {};
         int jumpSamples = -1;

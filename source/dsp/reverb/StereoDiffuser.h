@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/reverb/DelayRun.h"
+#include "dsp/reverb/LineLanes.h"
 #include "dsp/reverb/ProcessingChunk.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace vlm
@@ -65,7 +67,9 @@ namespace vlm
                     place.reset();
         }
 
-        /** n <= processingChunk samples of diffused channels, channel by channel. */
+        /** n <= processingChunk samples of diffused channels, channel by channel (whole eight-sample
+            slices are worked; the places past n hold nothing of use). */
+        static_assert (processingChunk % lanes::width == 0, "the piece is mixed eight samples at a time");
         using Channels = std::array<std::array<float, processingChunk>, N>;
 
         /** n samples of mid and side (mid + side is the left input, mid - side the right; they enter
@@ -85,6 +89,10 @@ namespace vlm
                     v[k + 1][(size_t) i] = right;
                 }
             }
+
+            // The last slice's places past n are worked too, so they hold zeros.
+            for (auto& channel : v)
+                std::fill (channel.begin() + n, channel.begin() + std::min (processingChunk, (n + 7) & ~7), 0.0f);
 
             for (size_t s = 0; s < (size_t) numSteps; ++s)
             {
@@ -135,38 +143,63 @@ namespace vlm
             }
         }
 
-        /** v = H_N v / sqrt(N), Sylvester's Hadamard matrix as the in-place butterfly, sample by
-            sample across the piece. The stage width is a template argument so that every loop over
-            the channels has a fixed count and unrolls. */
+        /** The butterfly stages from `half` to 4 over eight channels, eight samples of each. The
+            stage width is a template argument so that every loop has a fixed count, unrolls, and the
+            eight channels stay in registers. */
         template <size_t half>
-        static void butterflies (Channels& v, int n) noexcept
+        static void butterflies (lanes::Floats (&x)[8]) noexcept
         {
-            for (size_t block = 0; block < N; block += 2 * half)
+            for (size_t block = 0; block < 8; block += 2 * half)
                 for (size_t c = block; c < block + half; ++c)
                 {
-                    auto* a = v[c].data();
-                    auto* b = v[c + half].data();
-
-                    for (int i = 0; i < n; ++i)
-                    {
-                        const auto x = a[i];
-                        const auto y = b[i];
-                        a[i] = x + y;
-                        b[i] = x - y;
-                    }
+                    const auto a = x[c];
+                    const auto b = x[c + half];
+                    x[c] = a + b;
+                    x[c + half] = a - b;
                 }
 
-            if constexpr (2 * half < N)
-                butterflies<2 * half> (v, n);
+            if constexpr (2 * half < 8)
+                butterflies<2 * half> (x);
         }
 
+        /** v = H_N v / sqrt(N), Sylvester's Hadamard matrix as the in-place butterfly, then the
+            scaling, sample by sample across the piece, eight samples at a time. The stages within
+            each eight channels run in registers; with sixteen, the last stage pairs the two eights
+            and scales. */
         static void hadamard (Channels& v, int n) noexcept
         {
-            butterflies<1> (v, n);
+            const auto load = [&v] (size_t c, int first)
+            {
+                lanes::Floats x;
+                std::memcpy (&x, v[c].data() + first, sizeof (x));
+                return x;
+            };
 
-            for (auto& channel : v)
-                for (int i = 0; i < n; ++i)
-                    channel[(size_t) i] *= normaliser;
+            const auto store = [&v] (size_t c, int first, lanes::Floats x) { std::memcpy (v[c].data() + first, &x, sizeof (x)); };
+
+            for (int first = 0; first < n; first += (int) lanes::width)
+            {
+                for (size_t eight = 0; eight < N; eight += 8)
+                {
+                    lanes::Floats x[8];
+                    for (size_t c = 0; c < 8; ++c)
+                        x[c] = load (eight + c, first);
+
+                    butterflies<1> (x);
+
+                    for (size_t c = 0; c < 8; ++c)
+                        store (eight + c, first, N == 8 ? x[c] * normaliser : x[c]);
+                }
+
+                if constexpr (N == 16)
+                    for (size_t c = 0; c < 8; ++c)
+                    {
+                        const auto a = load (c, first);
+                        const auto b = load (c + 8, first);
+                        store (c, first, (a + b) * normaliser);
+                        store (c + 8, first, (a - b) * normaliser);
+                    }
+            }
         }
 
         std::vector<float> storage;

@@ -108,8 +108,10 @@ TEST (InlineDsp, BiquadIsTheFrameworksFilter)
 TEST (InlineDsp, DelayLineBankReadsAsCubicDelayLinesDo)
 {
     // The network's store of lines is a faster layout of the same reads: every line, at gliding,
-    // whole and extreme delays, before and after its ring has wrapped.
+    // whole and extreme delays, before and after its ring has wrapped, read and written in runs of
+    // every length up to a piece, whether a run's reads move on by one a sample or not.
     constexpr size_t numLines = 8;
+    constexpr int longestRun = 32;
     const std::array<int, numLines> lengths { 300, 301, 517, 640, 999, 1024, 1500, 2047 };
 
     DelayLineBank<numLines> bank;
@@ -120,34 +122,39 @@ TEST (InlineDsp, DelayLineBankReadsAsCubicDelayLinesDo)
         lines[j].setMaximumDelayInSamples (juce::nextPowerOfTwo (lengths[j]) - 1);   // the bank's rings
 
     const auto input = testsignals::noise (6000, 5);
-    const std::array<float, numLines> noAddend {};
+    std::array<DelayLineBank<numLines>::Floats, longestRun> delays;
+    std::array<std::array<float, longestRun>, numLines> reads, values;
 
-    for (size_t i = 0; i < input.size(); ++i)
+    for (size_t i = 0, runs = 0; i < input.size(); ++runs)
     {
-        DelayLineBank<numLines>::Floats delays, values;
+        const auto m = (int) std::min ((size_t) (runs % longestRun) + 1, input.size() - i);
 
-        for (size_t j = 0; j < numLines; ++j)
-        {
-            const auto longest = (float) lengths[j] - 3.0f;
-            auto delay = 1.0f + (longest - 1.0f) * (0.5f + 0.5f * std::sin ((float) i / 300.0f + (float) j));
+        for (size_t r = 0; r < (size_t) m; ++r)
+            for (size_t j = 0; j < numLines; ++j)
+            {
+                const auto n = i + r;
+                const auto longest = (float) lengths[j] - 3.0f;
+                auto delay = (float) longestRun + 3.0f + (longest - (float) longestRun - 3.0f) * (0.5f + 0.5f * std::sin ((float) n / 300.0f + (float) j));
 
-            if (i % 7 == 0)
-                delay = std::floor (delay);
-            else if (i % 11 == 0)
-                delay = j % 2 == 0 ? 1.0f : longest;
+                if (n % 7 == 0)
+                    delay = std::floor (delay);
+                else if (n % 11 == 0)
+                    delay = j % 2 == 0 ? (float) longestRun + 3.0f : longest;
 
-            lanes::set (delays, j, delay);
-            lanes::set (values, j, input[i] * (float) (j + 1) * 0.1f);
-        }
+                lanes::set (delays[r], j, delay);
+                values[j][r] = input[n] * (float) (j + 1) * 0.1f;
+            }
 
-        const auto read = bank.read (delays);
+        bank.readRuns (delays.data(), m, reads[0].data(), longestRun);
 
-        for (size_t j = 0; j < numLines; ++j)
-            ASSERT_EQ (lanes::get (read, j), lines[j].read (lanes::get (delays, j))) << "sample " << i << ", line " << j;
+        for (size_t r = 0; r < (size_t) m; ++r)
+            for (size_t j = 0; j < numLines; ++j)
+            {
+                ASSERT_EQ (reads[j][r], lines[j].read (lanes::get (delays[r], j))) << "sample " << i + r << ", line " << j;
+                lines[j].pushSample (0, values[j][r]);
+            }
 
-        bank.write (values, noAddend.data(), 1);
-
-        for (size_t j = 0; j < numLines; ++j)
-            lines[j].pushSample (0, lanes::get (values, j));
+        bank.writeRuns (values[0].data(), longestRun, m);
+        i += (size_t) m;
     }
 }

@@ -32,8 +32,13 @@ namespace vlm
         void move() noexcept
         {
             for (std::size_t k = 0; k < Count; ++k)
-                current[k] +=
-                    lanes::max (Value {} - maxDelayGlidePerSample, lanes::min (Value {} + maxDelayGlidePerSample, target[k] - current[k]));
+                current[k] = stepped (current[k], target[k]);
+        }
+
+        /** A delay one sample's step further towards its target. */
+        static Value stepped (Value delay, Value towards) noexcept
+        {
+            return delay + lanes::max (Value {} - maxDelayGlidePerSample, lanes::min (Value {} + maxDelayGlidePerSample, towards - delay));
         }
 
         Values target {}, current {};

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <type_traits>
 
 namespace vlm
 {
@@ -26,12 +27,47 @@ namespace vlm
 #if VELMORA_VECTOR_LANES
         using Floats = float __attribute__ ((vector_size (32)));
         using Ints = int __attribute__ ((vector_size (32)));
-        using Doubles = double __attribute__ ((vector_size (64)));
+
+        /** Eight doubles as two four-double vectors: AVX2 has no eight-double vector, and the
+            compilers split one badly (through the integer registers), where a pair of its own
+            vectors stays in vector registers. */
+        struct Doubles
+        {
+            using Four = double __attribute__ ((vector_size (32)));
+            Four low, high;
+
+            double operator[] (std::size_t k) const noexcept { return k < 4 ? low[k] : high[k - 4]; }
+            double& operator[] (std::size_t k) noexcept { return reinterpret_cast<double*> (this)[k]; }
+
+            friend Doubles operator+ (Doubles a, Doubles b) noexcept { return { a.low + b.low, a.high + b.high }; }
+            friend Doubles operator- (Doubles a, Doubles b) noexcept { return { a.low - b.low, a.high - b.high }; }
+            friend Doubles operator* (Doubles a, Doubles b) noexcept { return { a.low * b.low, a.high * b.high }; }
+            friend Doubles operator+ (Doubles a, double s) noexcept { return { a.low + s, a.high + s }; }
+            friend Doubles operator* (double s, Doubles a) noexcept { return { s * a.low, s * a.high }; }
+            Doubles& operator+= (Doubles b) noexcept { return *this = *this + b; }
+        };
 
         template <typename To, typename From>
         inline To convert (From v) noexcept
         {
-            return __builtin_convertvector(v, To);
+            if constexpr (std::is_same_v<To, Doubles>)
+            {
+                using FloatFour = float __attribute__ ((vector_size (16)));
+                const FloatFour low = __builtin_shufflevector (v, v, 0, 1, 2, 3);
+                const FloatFour high = __builtin_shufflevector (v, v, 4, 5, 6, 7);
+                return { __builtin_convertvector (low, Doubles::Four), __builtin_convertvector (high, Doubles::Four) };
+            }
+            else if constexpr (std::is_same_v<From, Doubles>)
+            {
+                using FloatFour = float __attribute__ ((vector_size (16)));
+                const auto low = __builtin_convertvector (v.low, FloatFour);
+                const auto high = __builtin_convertvector (v.high, FloatFour);
+                return __builtin_shufflevector (low, high, 0, 1, 2, 3, 4, 5, 6, 7);
+            }
+            else
+            {
+                return __builtin_convertvector (v, To);
+            }
         }
 
         /** a where the mask is set (-1), b where it is clear (0). */

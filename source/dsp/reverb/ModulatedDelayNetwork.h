@@ -171,23 +171,28 @@ namespace vlm
             {
                 const auto m = std::min (n - start, longestRun());
 
-                for (int i = 0; i < m; ++i)
+                // Glide, modulation and each line's delay, eight lines at a time. Each group's
+                // oscillators and glides run through the whole run in registers.
+                for (size_t group = 0; group < N / lanes::width; ++group)
                 {
-                    // Glide, modulation and each line's delay, eight lines at a time.
-                    glides.move();
+                    auto oscillator = oscillators[group];
+                    auto glide = glides.current[group];
 
-                    Floats delay;
-                    for (size_t group = 0; group < delay.size(); ++group)
+                    for (int i = 0; i < m; ++i)
                     {
-                        const auto modulation = lanes::convert<lanes::Floats> (oscillators[group].next());
-                        delay[group] = lanes::max (lanes::Floats {} + 1.0f,
-                                                   lanes::min (maxDelay[group], glides.current[group] + modulation * depth[group]));
+                        glide = decltype (glides)::stepped (glide, glides.target[group]);
+                        const auto modulation = lanes::convert<lanes::Floats> (oscillator.next());
+                        run.delays[(size_t) i][group] =
+                            lanes::max (lanes::Floats {} + 1.0f, lanes::min (maxDelay[group], glide + modulation * depth[group]));
                     }
 
-                    run.reads[(size_t) i] = lines.read (delay, i);
+                    oscillators[group] = oscillator;
+                    glides.current[group] = glide;
                 }
 
+                lines.readRuns (run.delays.data(), m, run.readsByLine[0].data(), processingChunk);
                 sumReads (m, left + start, right + start);
+                readsBySample (m);
 
                 for (int i = 0; i < m; ++i)
                     run.written[(size_t) i] = stage (run.reads[(size_t) i], (2.0f / (float) N) * run.totals[(size_t) i]);
@@ -263,15 +268,15 @@ namespace vlm
         double getSampleRate() const { return sampleRate; }
 
     private:
-        /** Reads, totals and written values of one run, sample by sample (each sample's lines side
-            by side), and the written values line by line. */
+        /** One run's delays, reads, totals and written values, sample by sample (each sample's lines
+            side by side), and its reads and written values line by line. */
         struct Run
         {
-            static_assert (processingChunk % lanes::width == 0, "runs are summed eight samples at a time");
+            static_assert (processingChunk % lanes::width == 0, "runs are worked eight samples at a time");
 
-            std::array<Floats, processingChunk> reads {}, written {};
+            std::array<Floats, processingChunk> delays {}, reads {}, written {};
             std::array<float, processingChunk> totals {};
-            std::array<std::array<float, processingChunk>, N> lineValues {};
+            std::array<std::array<float, processingChunk>, N> readsByLine {}, writtenByLine {};
         };
 
         /** How many samples can be read before any is written: every read of a run must reach
@@ -291,30 +296,21 @@ namespace vlm
             return juce::jlimit (1, processingChunk, (int) std::floor (shortest) - 4);
         }
 
-        /** The totals and the two output sums of a run's reads, eight samples at a time: the
-            reads are turned line by line, and each sample's sums run over the lines in order. */
+        /** The totals and the two output sums of a run's reads, eight samples at a time, each
+            sample's sums over the lines in order. */
         void sumReads (int m, float* sumsLeft, float* sumsRight) noexcept
         {
             for (int first = 0; first < m; first += (int) lanes::width)
             {
                 lanes::Floats total {}, sumLeft {}, sumRight {};
 
-                for (size_t group = 0; group < N / lanes::width; ++group)
+                for (size_t j = 0; j < N; ++j)
                 {
-                    lanes::Floats rows[lanes::width], byLine[lanes::width];
-                    for (size_t r = 0; r < lanes::width; ++r)
-                        rows[r] = run.reads[(size_t) first + r][group];
-
-                    lanes::transpose (rows, byLine);
-
-                    for (size_t k = 0; k < lanes::width; ++k)
-                    {
-                        const auto j = group * lanes::width + k;
-                        const auto x = byLine[k];
-                        total += x;
-                        sumLeft += (j & 1) == 0 ? x : -x;
-                        sumRight += (j & 2) == 0 ? x : -x;
-                    }
+                    lanes::Floats x;
+                    std::memcpy (&x, run.readsByLine[j].data() + first, sizeof (x));
+                    total += x;
+                    sumLeft += (j & 1) == 0 ? x : -x;
+                    sumRight += (j & 2) == 0 ? x : -x;
                 }
 
                 const auto count = (size_t) std::min ((int) lanes::width, m - first);
@@ -327,27 +323,44 @@ namespace vlm
             }
         }
 
+        /** The run's reads turned from line by line to sample by sample, for the loop. */
+        void readsBySample (int m) noexcept
+        {
+            for (int first = 0; first < m; first += (int) lanes::width)
+                for (size_t group = 0; group < N / lanes::width; ++group)
+                {
+                    lanes::Floats byLine[lanes::width], bySample[lanes::width];
+                    for (size_t k = 0; k < lanes::width; ++k)
+                        std::memcpy (&byLine[k], run.readsByLine[group * lanes::width + k].data() + first, sizeof (byLine[k]));
+
+                    lanes::transpose (byLine, bySample);
+
+                    for (size_t r = 0; r < lanes::width; ++r)
+                        run.reads[(size_t) first + r][group] = bySample[r];
+                }
+        }
+
         /** A run's written values line by line, each plus its diffuser channel, into the lines. */
         void writeRun (int m, const typename StereoDiffuser<N>::Channels& diff, int start) noexcept
         {
             for (int first = 0; first < m; first += (int) lanes::width)
                 for (size_t group = 0; group < N / lanes::width; ++group)
                 {
-                    lanes::Floats rows[lanes::width], byLine[lanes::width];
+                    lanes::Floats bySample[lanes::width], byLine[lanes::width];
                     for (size_t r = 0; r < lanes::width; ++r)
-                        rows[r] = run.written[(size_t) first + r][group];
+                        bySample[r] = run.written[(size_t) first + r][group];
 
-                    lanes::transpose (rows, byLine);
+                    lanes::transpose (bySample, byLine);
 
                     for (size_t k = 0; k < lanes::width; ++k)
-                        std::memcpy (run.lineValues[group * lanes::width + k].data() + first, &byLine[k], sizeof (byLine[k]));
+                        std::memcpy (run.writtenByLine[group * lanes::width + k].data() + first, &byLine[k], sizeof (byLine[k]));
                 }
 
             for (size_t j = 0; j < N; ++j)
                 for (size_t i = 0; i < (size_t) m; ++i)
-                    run.lineValues[j][i] += diff[j][(size_t) start + i];
+                    run.writtenByLine[j][i] += diff[j][(size_t) start + i];
 
-            lines.writeRuns (run.lineValues[0].data(), processingChunk, m);
+            lines.writeRuns (run.writtenByLine[0].data(), processingChunk, m);
         }
 
         bool isGliding() const noexcept

@@ -73,24 +73,35 @@ namespace vlm
 
                     lanes::transpose (bySample, byLine);
 
+                    // Each read's t and its oldest neighbour (before the ring's wrap), and whether
+                    // any line's places do not move on by one a sample.
+                    lanes::Floats t[lanes::width];
+                    lanes::Ints oldest[lanes::width], stray {};
+
                     for (size_t k = 0; k < lanes::width; ++k)
                     {
                         const auto j = group * lanes::width + k;
                         const auto whole = lanes::convert<lanes::Ints> (byLine[k]);
                         const auto fraction = byLine[k] - lanes::convert<lanes::Floats> (whole);
                         const auto between = fraction > 0.0f;   // -1 where true
-                        const auto t = lanes::select (between, 1.0f - fraction, lanes::Floats {});
+                        t[k] = lanes::select (between, 1.0f - fraction, lanes::Floats {});
+                        oldest[k] = step + (lanes::get (writeIndex, j) + first - 1) - whole + between;
+                        stray |= oldest[k] - step - oldest[k][0];
+                    }
 
-                        // Each read's oldest neighbour, before the ring's wrap.
-                        const auto oldest = step + (lanes::get (writeIndex, j) + first - 1) - whole + between;
+                    const auto inARow = ! lanes::anyOf (stray);
+
+                    for (size_t k = 0; k < lanes::width; ++k)
+                    {
+                        const auto j = group * lanes::width + k;
                         const auto* ring = storage.data() + lanes::get (offset, j);
                         const auto ringMask = lanes::get (mask, j);
 
                         lanes::Floats sm1, s0, s1, s2;
 
-                        if (! lanes::anyOf (oldest - step - oldest[0]))
+                        if (inARow || ! lanes::anyOf (oldest[k] - step - oldest[k][0]))
                         {
-                            const auto* run = ring + (oldest[0] & ringMask);
+                            const auto* run = ring + (oldest[k][0] & ringMask);
                             std::memcpy (&sm1, run, sizeof (sm1));
                             std::memcpy (&s0, run + 1, sizeof (s0));
                             std::memcpy (&s1, run + 2, sizeof (s1));
@@ -100,7 +111,7 @@ namespace vlm
                         {
                             for (size_t r = 0; r < lanes::width; ++r)
                             {
-                                const auto* four = ring + (oldest[r] & ringMask);
+                                const auto* four = ring + (oldest[k][r] & ringMask);
                                 sm1[r] = four[0];
                                 s0[r] = four[1];
                                 s1[r] = four[2];
@@ -108,7 +119,7 @@ namespace vlm
                             }
                         }
 
-                        const auto y = delayInterpolation::CatmullRom::curve (sm1, s0, s1, s2, t);
+                        const auto y = delayInterpolation::CatmullRom::curve (sm1, s0, s1, s2, t[k]);
                         std::memcpy (out + j * stride + (size_t) first, &y, sizeof (y));
                     }
                 }

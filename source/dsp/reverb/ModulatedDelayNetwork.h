@@ -144,14 +144,14 @@ namespace vlm
                     v[group] = lanes::convert<lanes::Floats> (gainDirect[group] * wide + gainLow[group] * lowState[group]);
                 }
 
-                clipWhereNeeded (v);
                 return v;
             });
         }
 
         /** The same with an engine's own line stage: `stage` (the N line reads y, the Householder
-            term) returns the N values to write back, to which the diffuser's outputs are added.
-            Reads, glides, modulation, writes and the output sums stay the core's. The diffuser
+            term) returns the N values to write back; the safety clipper goes over them, and the
+            diffuser's outputs are added. Reads, glides, modulation, the clipper, writes and the
+            output sums stay the core's. The diffuser
             depends only on the input, so it runs over the whole piece first.
 
             The piece goes in runs as long as the shortest delay allows: a run's reads reach only
@@ -194,8 +194,16 @@ namespace vlm
                 sumReads (m, left + start, right + start);
                 readsBySample (m);
 
+                lanes::Ints beyond {};
                 for (int i = 0; i < m; ++i)
+                {
                     run.written[(size_t) i] = stage (run.reads[(size_t) i], (2.0f / (float) N) * run.totals[(size_t) i]);
+                    beyond |= beyondKnee (run.written[(size_t) i]);
+                }
+
+                if (lanes::anyOf (beyond))
+                    for (int i = 0; i < m; ++i)
+                        clipWhereNeeded (run.written[(size_t) i]);
 
                 writeRun (m, diff, start);
                 start += m;
@@ -242,14 +250,20 @@ namespace vlm
                 return { lanes::shiftAcross<3> (y[0], y[1]), lanes::shiftAcross<3> (y[1], y[0]) };
         }
 
-        /** The safety clipper over a set of line values; almost always none is beyond its knee. */
-        static void clipWhereNeeded (Floats& v) noexcept
+        /** Set where a line value is beyond the safety clipper's knee (or not a number). */
+        static lanes::Ints beyondKnee (const Floats& v) noexcept
         {
             lanes::Ints beyond {};
             for (auto& group : v)
                 beyond |= ~(lanes::max (group, -group) <= 2.0f);
 
-            if (lanes::anyOf (beyond))
+            return beyond;
+        }
+
+        /** The safety clipper over a set of line values; almost always none is beyond its knee. */
+        static void clipWhereNeeded (Floats& v) noexcept
+        {
+            if (lanes::anyOf (beyondKnee (v)))
                 for (size_t j = 0; j < N; ++j)
                     lanes::set (v, j, softClip2 (lanes::get (v, j)));
         }

@@ -192,9 +192,7 @@ namespace vlm
                 const auto injection = 0.5f * softClip2 (1.3f * shifted) * returnTrim - send;
 
                 dampingState = a * dampingState + (1.0f - a) * (u + amount * injection * outputLevel);
-                Lines w { dampingState * lineGains };
-                Network::clipWhereNeeded (w);
-                return w;
+                return Lines { dampingState * lineGains };
             });
 
             for (size_t i = 0; i < (size_t) n; ++i)

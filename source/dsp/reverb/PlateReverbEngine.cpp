@@ -4,6 +4,10 @@
 #include "dsp/reverb/Decay.h"
 #include "dsp/reverb/Nyquist.h"
 #include "dsp/reverb/ProcessingChunk.h"
+#include "dsp/reverb/VectorClones.h"
+
+#include <cstring>
+#include <limits>
 
 namespace vlm
 {
@@ -37,6 +41,29 @@ namespace vlm
                                                    { 3.3f, 7.0f, 0.5f } };   // right
 
         constexpr float inputCornerHz = 9000.0f;
+
+        /** A read from a tank delay at a share of its half's read delay h. */
+        struct Tap
+        {
+            size_t tank;
+            float share;
+        };
+
+        // The first four feed the tanks: each half's read and its inner tap. The other six make the
+        // outputs, three for the left and three for the right, and are read after the tanks are
+        // written.
+        constexpr std::array<Tap, 10> taps { { { 0, 1.0f },
+                                               { 1, 1.0f },
+                                               { 0, 0.37f },
+                                               { 1, 0.37f },
+                                               { 1, 0.23f },
+                                               { 0, 0.73f },
+                                               { 1, 0.61f },
+                                               { 0, 0.29f },
+                                               { 1, 0.79f },
+                                               { 0, 0.67f } } };
+        constexpr size_t feedingTaps = 4;
+        constexpr float shortestFeedingShare = 0.37f, shortestOutputShare = 0.23f;
 
         void prepareAllpass (DiffuserAllpass& allpass, double sampleRate, float ms, float maxMs, float g)
         {
@@ -84,11 +111,14 @@ namespace vlm
 
             tank.nominalSamples = (float) (design.nominalMs * msToSamples);
             tank.length = std::max (8, (int) std::floor (0.002 * sampleRate + sizeHigh * tank.nominalSamples) + 20);
-
-            // The ring is a power of two, as the networks' lines are: a read within two samples of
-            // the write takes its newest point from the ring's oldest sample.
-            tank.delay.setMaximumDelayInSamples (juce::nextPowerOfTwo (tank.length) - 1);
         }
+
+        // The rings are powers of two, as the networks' lines are: a read within two samples of
+        // the write takes its newest point from the ring's oldest sample.
+        const auto ringStorage = [] (const Tank& tank) { return (size_t) (MirroredRing::ringFor (tank.length) + MirroredRing::mirrored); };
+        tankStorage.assign (ringStorage (tanks[0]) + ringStorage (tanks[1]), 0.0f);
+        tanks[0].delay.place (tankStorage.data(), tanks[0].length);
+        tanks[1].delay.place (tankStorage.data() + ringStorage (tanks[0]), tanks[1].length);
 
         for (size_t i = 0; i < outputAllpasses.size(); ++i)
             prepareAllpass (outputAllpasses[i], sampleRate, outputDesigns[i].ms, outputDesigns[i].maxMs, outputDesigns[i].g);
@@ -106,12 +136,13 @@ namespace vlm
         midLowPass.reset();
         sideLowPass.reset();
         diffuser.reset();
+        std::fill (tankStorage.begin(), tankStorage.end(), 0.0f);
 
         for (auto& tank : tanks)
         {
             tank.first.reset();
             tank.second.reset();
-            tank.delay.reset();
+            tank.delay.restart();
             tank.damped = 0.0f;
             tank.dcOut = 0.0;
         }
@@ -166,60 +197,102 @@ namespace vlm
             gains[t] = gainForT60 ((double) tanks[t].allpassSeconds * sampleRate + glides.target[t], decaySeconds, sampleRate);
     }
 
-    float PlateReverbEngine::readTank (const Tank& tank, float delay) const noexcept
+    int PlateReverbEngine::longestRun() const noexcept
     {
-        return tank.delay.read (juce::jlimit (1.0f, (float) tank.length - 3.0f, delay));
+        auto lowest = std::numeric_limits<float>::max();
+
+        for (size_t t = 0; t < 2; ++t)
+            lowest = std::min (lowest, std::min (glides.current[t], glides.target[t]) - tanks[t].readModulationSamples);
+
+        // A read reaches the sample `whole part of its delay - 3` on; one sample more is kept for
+        // rounding.
+        if (shortestOutputShare * lowest < 5.0f)
+            return 1;
+
+        return juce::jlimit (1, processingChunk, (int) std::floor (shortestFeedingShare * lowest) - 4);
+    }
+
+    VELMORA_AVX2_CLONES void PlateReverbEngine::readTap (size_t k, int m, int ahead) noexcept
+    {
+        const auto& tap = taps[k];
+        const auto& tank = tanks[tap.tank];
+        const auto longest = (float) tank.length - 3.0f;
+
+        for (int first = 0; first < m; first += (int) lanes::width)
+        {
+            lanes::Floats h;
+            std::memcpy (&h, run.h[tap.tank].data() + first, sizeof (h));
+
+            // juce::jlimit (1, longest, share x h), lane by lane.
+            const auto delay = tap.share * h;
+            const auto limited = lanes::select (delay < 1.0f, lanes::Floats {} + 1.0f,
+                                                lanes::select (delay > longest, lanes::Floats {} + longest, delay));
+
+            const auto places = tank.delay.locate (limited, first + ahead);
+            const auto y = tank.delay.read (places, ! lanes::anyOf (MirroredRing::straying (places)));
+            std::memcpy (run.taps[k].data() + first, &y, sizeof (y));
+        }
     }
 
     void PlateReverbEngine::process (juce::dsp::AudioBlock<float>& block)
+    {
+        processInChunks (block, [this] (const float* l, const float* r, float* outLeft, float* outRight, int n)
+                         { processPiece (l, r, outLeft, outRight, n); });
+    }
+
+    void PlateReverbEngine::processPiece (const float* l, const float* r, float* outLeft, float* outRight, int n) noexcept
     {
         auto& tankA = tanks[0];
         auto& tankB = tanks[1];
         const auto dcGain = (1.0 + dcCoefficient) / 2.0;
 
-        processInChunks (block,
-                         [&] (const float* l, const float* r, float* outLeft, float* outRight, int n)
-                         {
-            // The input filters and the diffuser depend only on the input: they run over the piece.
-            std::array<float, processingChunk> mids, sides;
-            for (size_t i = 0; i < (size_t) n; ++i)
+        // The input filters and the diffuser depend only on the input: they run over the piece.
+        std::array<float, processingChunk> mids, sides;
+        for (size_t i = 0; i < (size_t) n; ++i)
+        {
+            mids[i] = midLowPass.processSample (0.5f * (l[i] + r[i]));
+            sides[i] = sideLowPass.processSample (0.5f * (l[i] - r[i]));
+        }
+
+        StereoDiffuser<8>::Channels diffused;
+        diffuser.processBlock (mids.data(), sides.data(), n, diffused);
+
+        glides.startIfRestarted();
+
+        for (int start = 0; start < n;)
+        {
+            const auto m = std::min (n - start, longestRun());
+
+            // The oscillators and the tanks' read delays, then the taps that feed the tanks.
+            for (size_t i = 0; i < (size_t) m; ++i)
             {
-                mids[i] = midLowPass.processSample (0.5f * (l[i] + r[i]));
-                sides[i] = sideLowPass.processSample (0.5f * (l[i] - r[i]));
-            }
-
-            StereoDiffuser<8>::Channels diffused;
-            diffuser.processBlock (mids.data(), sides.data(), n, diffused);
-
-            for (size_t i = 0; i < (size_t) n; ++i)
-            {
-                std::array<float, 8> d;
-                for (size_t k = 0; k < 8; ++k)
-                    d[k] = diffused[k][i];
-
-                glides.startIfRestarted();
                 const auto modulation = moveTanks();
-
-                std::array<float, 2> h {}, rd {}, inner {};
 
                 for (size_t t = 0; t < 2; ++t)
                 {
-                    auto& tank = tanks[t];
-                    const auto y = modulation[t];
-                    tank.first.line.setDelay (std::max (0.0f, tank.firstDelaySamples + tank.firstModulationSamples * y));
-                    h[t] = glides.current[t] + tank.readModulationSamples * y;
-
-                    rd[t] = readTank (tank, h[t]);
-                    inner[t] = readTank (tank, 0.37f * h[t]);
+                    run.modulation[t][i] = modulation[t];
+                    run.h[t][i] = glides.current[t] + tanks[t].readModulationSamples * modulation[t];
                 }
+            }
+
+            for (size_t k = 0; k < feedingTaps; ++k)
+                readTap (k, m, 0);
+
+            for (size_t i = 0; i < (size_t) m; ++i)
+            {
+                std::array<float, 8> d;
+                for (size_t k = 0; k < 8; ++k)
+                    d[k] = diffused[k][(size_t) start + i];
 
                 // Damping, then a DC blocker, then across to the other half.
                 for (size_t t = 0; t < 2; ++t)
                 {
                     auto& tank = tanks[t];
+                    tank.first.line.setDelay (std::max (0.0f, tank.firstDelaySamples + tank.firstModulationSamples * run.modulation[t][i]));
+
                     const auto previous = tank.damped;
                     const auto a = dampingCoefficient;
-                    tank.damped = (1.0f - a) * rd[t] + a * tank.damped;
+                    tank.damped = (1.0f - a) * run.taps[t][i] + a * tank.damped;
                     tank.dcOut = dcCoefficient * tank.dcOut + dcGain * ((double) tank.damped - (double) previous);
                 }
 
@@ -228,20 +301,31 @@ namespace vlm
 
                 const auto inputA = 0.5f * (d[0] - d[1] + d[2] - d[3] + d[4] - d[5] + d[6] - d[7]) + feedbackA;
                 const auto inputB = 0.5f * (d[0] + d[1] - d[2] - d[3] + d[4] + d[5] - d[6] - d[7]) + feedbackB;
-                tankA.delay.pushSample (0, tankA.second.processSample (tankA.first.processSample (inputA)));
-                tankB.delay.pushSample (0, tankB.second.processSample (tankB.first.processSample (inputB)));
+                run.tankInput[0][i] = tankA.second.processSample (tankA.first.processSample (inputA));
+                run.tankInput[1][i] = tankB.second.processSample (tankB.first.processSample (inputB));
+            }
 
-                auto left = 0.75f * rd[0] + 0.45f * inner[0] - 0.3f * readTank (tankB, 0.23f * h[1])
-                            + 0.25f * readTank (tankA, 0.73f * h[0]) - 0.25f * readTank (tankB, 0.61f * h[1]);
-                auto right = 0.75f * rd[1] + 0.45f * inner[1] - 0.3f * readTank (tankA, 0.29f * h[0])
-                             + 0.25f * readTank (tankB, 0.79f * h[1]) - 0.25f * readTank (tankA, 0.67f * h[0]);
+            for (size_t t = 0; t < 2; ++t)
+                tanks[t].delay.write (run.tankInput[t].data(), m);
+
+            // The output taps, each after its own sample's write.
+            for (size_t k = feedingTaps; k < taps.size(); ++k)
+                readTap (k, m, 1 - m);
+
+            for (size_t i = 0; i < (size_t) m; ++i)
+            {
+                const auto& tap = run.taps;
+                auto left = 0.75f * tap[0][i] + 0.45f * tap[2][i] - 0.3f * tap[4][i] + 0.25f * tap[5][i] - 0.25f * tap[6][i];
+                auto right = 0.75f * tap[1][i] + 0.45f * tap[3][i] - 0.3f * tap[7][i] + 0.25f * tap[8][i] - 0.25f * tap[9][i];
 
                 left = outputAllpasses[1].processSample (outputAllpasses[0].processSample (left));
                 right = outputAllpasses[3].processSample (outputAllpasses[2].processSample (right));
 
-                outLeft[i] = softClip2 (presence.processLeft (left));
-                outRight[i] = softClip2 (presence.processRight (right));
+                outLeft[(size_t) start + i] = softClip2 (presence.processLeft (left));
+                outRight[(size_t) start + i] = softClip2 (presence.processRight (right));
             }
-        });
+
+            start += m;
+        }
     }
 }

@@ -5,8 +5,10 @@
 #include "dsp/reverb/DelayLine.h"
 #include "dsp/reverb/DiffuserAllpass.h"
 #include "dsp/reverb/IReverbEngine.h"
+#include "dsp/reverb/MirroredRing.h"
 #include "dsp/reverb/Oscillators.h"
 #include "dsp/reverb/PresenceFilter.h"
+#include "dsp/reverb/ProcessingChunk.h"
 #include "dsp/reverb/StereoDiffuser.h"
 
 namespace vlm
@@ -38,7 +40,7 @@ namespace vlm
         struct Tank
         {
             DiffuserAllpass first, second;   // AP1 and AP2, or AP3 and AP4
-            CubicDelayLine delay;
+            MirroredRing delay;
             int length = 8;   // the longest read is length - 3
             SineRotator<> oscillator;
             float nominalSamples = 0.0f, firstDelaySamples = 0.0f, firstModulationSamples = 0.0f;
@@ -49,17 +51,38 @@ namespace vlm
 
         void updateGains();
 
+        /** n <= processingChunk samples of the input through the plate. */
+        void processPiece (const float* left, const float* right, float* outLeft, float* outRight, int n) noexcept;
+
         /** Moves the tank delays' glides and oscillators on by one sample; returns the oscillators'
             values. */
         std::array<float, 2> moveTanks() noexcept;
 
-        float readTank (const Tank& tank, float delay) const noexcept;
+        /** How many samples the tank taps can be read for at once: the taps that feed the tanks
+            must reach only samples written before the run, and the output taps, read after the
+            run is written, only samples written before theirs. */
+        int longestRun() const noexcept;
+
+        /** Tap k's reads for the run's samples from `first` on, eight at a time, `ahead` writes
+            further on; its delay is its share of the tank's read delay h. */
+        void readTap (size_t k, int m, int ahead) noexcept;
 
         Biquad midLowPass, sideLowPass;
         StereoDiffuser<8> diffuser;
         std::array<Tank, 2> tanks;
         std::array<DiffuserAllpass, 4> outputAllpasses;   // left pair, right pair
         PresenceFilter presence;
+
+        std::vector<float> tankStorage;
+
+        /** One run's values, sample by sample: the oscillators, the tank read delays, the taps'
+            reads and what goes into the tanks. */
+        struct Run
+        {
+            std::array<std::array<float, processingChunk>, 2> modulation {}, h {}, tankInput {};
+            std::array<std::array<float, processingChunk>, 10> taps {};
+        };
+        Run run;
 
         DelayGlides<float, 2> glides;   // the tank delays' reads, in samples
         std::array<float, 2> gains {};

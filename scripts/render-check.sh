@@ -3,17 +3,48 @@
 # settings that reach pre-delay, width, solo and odd block splits, and compares them bit for bit.
 #
 #   scripts/render-check.sh record DIR    render with the current build into DIR (keeps the input)
-#   scripts/render-check.sh compare DIR   render DIR's input again and compare with DIR's renders
+#   scripts/render-check.sh compare DIR [TOLERANCE]
+#                                         render DIR's input again and compare with DIR's renders:
+#                                         bit for bit, or within TOLERANCE of every sample (python3)
 #
 # VELMORA_RENDER names the renderer (default: build/tools/render/velmora-render).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 render="${VELMORA_RENDER:-$root/build/tools/render/velmora-render}"
 
-usage() { echo "usage: $0 record|compare DIR" >&2; exit 2; }
-[ $# -eq 2 ] || usage
+usage() { echo "usage: $0 record DIR | compare DIR [TOLERANCE]" >&2; exit 2; }
+[ $# -eq 2 ] || [ $# -eq 3 ] || usage
 mode=$1
 dir=$2
+tolerance=${3:-}
+
+# Prints the largest difference between two float WAV files' samples; fails if their layouts differ.
+largest_difference() {
+    python3 - "$1" "$2" <<'PY'
+import array, struct, sys
+
+def samples(path):
+    data = open(path, "rb").read()
+    at, fmt = 12, None
+    while at + 8 <= len(data):
+        tag, size = data[at:at + 4], struct.unpack("<I", data[at + 4:at + 8])[0]
+        if tag == b"fmt ":
+            fmt = struct.unpack("<HHIIHH", data[at + 8:at + 24])
+        elif tag == b"data":
+            if fmt is None or fmt[0] != 3 or fmt[5] != 32:
+                sys.exit(f"{path}: not a 32-bit float WAV")
+            values = array.array("f")
+            values.frombytes(data[at + 8:at + 8 + size])
+            return fmt[1], values
+        at += 8 + size + (size & 1)
+    sys.exit(f"{path}: no data")
+
+(channels_a, a), (channels_b, b) = samples(sys.argv[1]), samples(sys.argv[2])
+if channels_a != channels_b or len(a) != len(b):
+    sys.exit("layouts differ")
+print(max((abs(x - y) for x, y in zip(a, b)), default=0.0))
+PY
+}
 
 case "$mode" in
     record)
@@ -69,16 +100,26 @@ for entry in "${cases[@]}"; do
     fi
     "$render" "$input" "$out/$name.wav" --tail 3 "${args[@]}" >/dev/null
 
-    if [ "$mode" = compare ]; then
-        if ! cmp -s "$dir/$name.wav" "$out/$name.wav"; then
+    if [ "$mode" = compare ] && ! cmp -s "$dir/$name.wav" "$out/$name.wav"; then
+        if [ -z "$tolerance" ]; then
             echo "render-check: $name differs"
+            failed=1
+        elif difference=$(largest_difference "$dir/$name.wav" "$out/$name.wav"); then
+            if python3 -c "import sys; sys.exit(0 if float('$difference') <= float('$tolerance') else 1)"; then
+                echo "render-check: $name within tolerance (largest difference $difference)"
+            else
+                echo "render-check: $name differs by up to $difference"
+                failed=1
+            fi
+        else
+            echo "render-check: $name cannot be compared"
             failed=1
         fi
     fi
 done
 
 if [ "$mode" = compare ]; then
-    [ $failed -eq 0 ] && echo "render-check: ${#cases[@]} renders identical"
+    [ $failed -eq 0 ] && echo "render-check: ${#cases[@]} renders ${tolerance:+within $tolerance or }identical"
     exit $failed
 fi
 echo "render-check: recorded ${#cases[@]} renders in $dir"

@@ -4,6 +4,7 @@
 #include "dsp/reverb/Biquad.h"
 #include "dsp/reverb/DelayLine.h"
 #include "dsp/reverb/DelayLineBank.h"
+#include "dsp/reverb/FastMath.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -156,5 +157,34 @@ TEST (InlineDsp, DelayLineBankReadsAsCubicDelayLinesDo)
 
         bank.writeRuns (values[0].data(), longestRun, m);
         i += (size_t) m;
+    }
+}
+
+TEST (InlineDsp, FastMathStaysWithinFloatRoundingOfTheLibrary)
+{
+    // The approximations replace library calls in the saturator and the pitch shifter's window;
+    // a coefficient slip would show as an error far beyond float rounding somewhere in the range.
+    struct Case
+    {
+        const char* name;
+        float from, to, step, tolerance;
+        float (*approximation) (float);
+        float (*library) (float);
+    };
+
+    const Case cases[] {
+        { "tanh", -12.0f, 12.0f, 1.0e-5f, 4.2e-7f, tanhApprox, [] (float x) { return std::tanh (x); } },
+        { "tanh near zero", -0.01f, 0.01f, 1.0e-8f, 4.2e-7f, tanhApprox, [] (float x) { return std::tanh (x); } },
+        { "cos of turns", 0.0f, 1.0f, 1.0e-6f, 5.2e-7f, cosTurns,
+          [] (float p) { return std::cos (juce::MathConstants<float>::twoPi * p); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto worst = 0.0f;
+        for (auto x = c.from; x <= c.to; x += c.step)
+            worst = std::max (worst, std::abs (c.approximation (x) - c.library (x)));
+
+        EXPECT_LE (worst, c.tolerance) << c.name;
     }
 }

@@ -1,6 +1,7 @@
 #include "dsp/reverb/ShimmerReverbEngine.h"
 
 #include "dsp/reverb/Decay.h"
+#include "dsp/reverb/FastMath.h"
 #include "dsp/reverb/Nyquist.h"
 
 namespace vlm
@@ -51,7 +52,7 @@ namespace vlm
         headDelay = { window + 4.0f, window / 2.0f + 4.0f };
     }
 
-    float ShimmerReverbEngine::PitchShifter::process (float v) noexcept
+    VELMORA_AVX2_CLONES float ShimmerReverbEngine::PitchShifter::process (float v) noexcept
     {
         line.pushSample (0, v);
         const auto o0 = line.popSample (0, headDelay[0], false);
@@ -62,7 +63,7 @@ namespace vlm
         for (size_t k = 0; k < 2; ++k)
         {
             const auto p = (headDelay[k] - 4.0f) / window;
-            weight[k] = p >= 0.0f && p <= 1.0f ? 0.5f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * p) : 0.0f;
+            weight[k] = p >= 0.0f && p <= 1.0f ? 0.5f - 0.5f * cosTurns (p) : 0.0f;
         }
 
         moveHeads();

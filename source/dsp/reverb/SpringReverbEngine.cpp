@@ -1,5 +1,7 @@
 #include "dsp/reverb/SpringReverbEngine.h"
 
+#include "dsp/reverb/FastMath.h"
+
 #include "dsp/FiniteSample.h"
 #include "dsp/reverb/Damping.h"
 #include "dsp/reverb/Decay.h"
@@ -122,7 +124,7 @@ namespace vlm
         loop.bandState += ((r - loop.lowState) - loop.bandState) * highCutCoefficient;
         const auto a = dampingCoefficient;
         loop.dampState = (1.0f - a) * loop.bandState + a * loop.dampState;
-        const auto y = std::tanh (1.2f * loop.dampState) * 0.8333333f;
+        const auto y = tanhApprox (1.2f * loop.dampState) * 0.8333333f;
 
         moveWobble (loop);
         loop.line.pushSample (0, p + gain * y);

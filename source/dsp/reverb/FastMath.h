@@ -1,0 +1,55 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+
+namespace vlm
+{
+    // Float approximations of library functions, for stages that call them on every sample: a
+    // few times quicker, and as close to the library's results as float rounding allows.
+
+    /** tanh in float by a rational function (odd degree 13 over even degree 6), within 4.2e-7 of
+        std::tanh everywhere: a few times quicker than the library's, for saturators that run on
+        every sample. Beyond |x| = 7.9 it is +-1 to float precision; tiny values pass unchanged. */
+    inline float tanhApprox (float x) noexcept
+    {
+        constexpr float limit = 7.90531110763549805f;
+        const auto c = std::min (limit, std::max (-limit, x));
+        const auto c2 = c * c;
+
+        auto p = -2.76076847742355e-16f;
+        p = p * c2 + 2.00018790482477e-13f;
+        p = p * c2 - 8.60467152213735e-11f;
+        p = p * c2 + 5.12229709037114e-08f;
+        p = p * c2 + 1.48572235717979e-05f;
+        p = p * c2 + 6.37261928875436e-04f;
+        p = p * c2 + 4.89352455891786e-03f;
+
+        auto q = 1.19825839466702e-06f;
+        q = q * c2 + 1.18534705686654e-04f;
+        q = q * c2 + 2.26843463243900e-03f;
+        q = q * c2 + 4.89352518554385e-03f;
+
+        return std::abs (x) < 0.0004f ? x : c * p / q;
+    }
+
+    /** cos (2 pi p) for 0 <= p <= 1, within 5.2e-7 of std::cos (twoPi * p) (most of that is the
+        rounding of the library's argument): folded to a quarter turn, then a polynomial of degree
+        12. */
+    inline float cosTurns (float p) noexcept
+    {
+        const auto u = std::abs (p - 0.5f);   // cos (2 pi p) = -cos (2 pi u)
+        const auto beyondQuarter = u > 0.25f;   // cos (2 pi u) = -cos (2 pi (1/2 - u))
+        const auto x = 6.283185307179586f * (beyondQuarter ? 0.5f - u : u);
+        const auto x2 = x * x;
+
+        auto c = 1.0f / 479001600.0f;
+        c = c * x2 - 1.0f / 3628800.0f;
+        c = c * x2 + 1.0f / 40320.0f;
+        c = c * x2 - 1.0f / 720.0f;
+        c = c * x2 + 1.0f / 24.0f;
+        c = c * x2 - 0.5f;
+        c = c * x2 + 1.0f;
+        return beyondQuarter ? c : -c;
+    }
+}

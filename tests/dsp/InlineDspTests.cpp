@@ -135,7 +135,8 @@ TEST (InlineDsp, DelayLineBankReadsAsCubicDelayLinesDo)
             {
                 const auto n = i + r;
                 const auto longest = (float) lengths[j] - 3.0f;
-                auto delay = (float) longestRun + 3.0f + (longest - (float) longestRun - 3.0f) * (0.5f + 0.5f * std::sin ((float) n / 300.0f + (float) j));
+                auto delay = (float) longestRun + 3.0f
+                             + (longest - (float) longestRun - 3.0f) * (0.5f + 0.5f * std::sin ((float) n / 300.0f + (float) j));
 
                 if (n % 7 == 0)
                     delay = std::floor (delay);

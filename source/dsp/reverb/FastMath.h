@@ -38,7 +38,7 @@ namespace vlm
         12. */
     inline float cosTurns (float p) noexcept
     {
-        const auto u = std::abs (p - 0.5f);   // cos (2 pi p) = -cos (2 pi u)
+        const auto u = std::abs (p - 0.5f);     // cos (2 pi p) = -cos (2 pi u)
         const auto beyondQuarter = u > 0.25f;   // cos (2 pi u) = -cos (2 pi (1/2 - u))
         const auto x = 6.283185307179586f * (beyondQuarter ? 0.5f - u : u);
         const auto x2 = x * x;

@@ -55,18 +55,18 @@ namespace vlm
                 using FloatFour = float __attribute__ ((vector_size (16)));
                 const FloatFour low = __builtin_shufflevector (v, v, 0, 1, 2, 3);
                 const FloatFour high = __builtin_shufflevector (v, v, 4, 5, 6, 7);
-                return { __builtin_convertvector (low, Doubles::Four), __builtin_convertvector (high, Doubles::Four) };
+                return { __builtin_convertvector(low, Doubles::Four), __builtin_convertvector(high, Doubles::Four) };
             }
             else if constexpr (std::is_same_v<From, Doubles>)
             {
                 using FloatFour = float __attribute__ ((vector_size (16)));
-                const auto low = __builtin_convertvector (v.low, FloatFour);
-                const auto high = __builtin_convertvector (v.high, FloatFour);
+                const auto low = __builtin_convertvector(v.low, FloatFour);
+                const auto high = __builtin_convertvector(v.high, FloatFour);
                 return __builtin_shufflevector (low, high, 0, 1, 2, 3, 4, 5, 6, 7);
             }
             else
             {
-                return __builtin_convertvector (v, To);
+                return __builtin_convertvector(v, To);
             }
         }
 

@@ -151,8 +151,8 @@ namespace vlm
         /** The same with an engine's own line stage: `stage` (the N line reads y, the Householder
             term) returns the N values to write back; the safety clipper goes over them, and the
             diffuser's outputs are added. Reads, glides, modulation, the clipper, writes and the
-            output sums stay the core's. The diffuser
-            depends only on the input, so it runs over the whole piece first.
+            output sums stay the core's. The diffuser depends only on the input, so it runs over
+            the whole piece first.
 
             The piece goes in runs as long as the shortest delay allows: a run's reads reach only
             samples written before it, so they are all taken first, and its writes go in after its
@@ -250,6 +250,20 @@ namespace vlm
                 return { lanes::shiftAcross<3> (y[0], y[1]), lanes::shiftAcross<3> (y[1], y[0]) };
         }
 
+        // What the setters computed, for the engines' tests and measurements.
+        float getTargetDelay (int j) const { return lanes::get (glides.target, (size_t) j); }
+        float getCurrentDelay (int j) const { return lanes::get (glides.current, (size_t) j); }
+        float getLineSign (int j) const { return lanes::get (sign, (size_t) j); }
+        const Floats& getLineSigns() const { return sign; }
+        float getBaseDelay (int j) const { return base[(size_t) j]; }
+        float getGainDirect (int j) const { return (float) lanes::get (gainDirect, (size_t) j); }
+        float getGainLow (int j) const { return (float) lanes::get (gainLow, (size_t) j); }
+        float getDampingCoefficient() const { return dampingCoefficient; }
+        float getSize() const { return size; }
+        int getLineLength (int j) const { return lines.getSize (j); }
+        double getSampleRate() const { return sampleRate; }
+
+    private:
         /** Set where a line value is beyond the safety clipper's knee (or not a number). */
         static lanes::Ints beyondKnee (const Floats& v) noexcept
         {
@@ -268,20 +282,6 @@ namespace vlm
                     lanes::set (v, j, softClip2 (lanes::get (v, j)));
         }
 
-        // What the setters computed, for the engines' tests and measurements.
-        float getTargetDelay (int j) const { return lanes::get (glides.target, (size_t) j); }
-        float getCurrentDelay (int j) const { return lanes::get (glides.current, (size_t) j); }
-        float getLineSign (int j) const { return lanes::get (sign, (size_t) j); }
-        const Floats& getLineSigns() const { return sign; }
-        float getBaseDelay (int j) const { return base[(size_t) j]; }
-        float getGainDirect (int j) const { return (float) lanes::get (gainDirect, (size_t) j); }
-        float getGainLow (int j) const { return (float) lanes::get (gainLow, (size_t) j); }
-        float getDampingCoefficient() const { return dampingCoefficient; }
-        float getSize() const { return size; }
-        int getLineLength (int j) const { return lines.getSize (j); }
-        double getSampleRate() const { return sampleRate; }
-
-    private:
         /** One run's delays, reads, totals and written values, sample by sample (each sample's lines
             side by side), and its reads and written values line by line. */
         struct Run

@@ -225,8 +225,8 @@ namespace vlm
 
             // juce::jlimit (1, longest, share x h), lane by lane.
             const auto delay = tap.share * h;
-            const auto limited = lanes::select (delay < 1.0f, lanes::Floats {} + 1.0f,
-                                                lanes::select (delay > longest, lanes::Floats {} + longest, delay));
+            const auto limited =
+                lanes::select (delay < 1.0f, lanes::Floats {} + 1.0f, lanes::select (delay > longest, lanes::Floats {} + longest, delay));
 
             const auto places = tank.delay.locate (limited, first + ahead);
             const auto y = tank.delay.read (places, ! lanes::anyOf (MirroredRing::straying (places)));

@@ -18,9 +18,10 @@ mode=$1
 dir=$2
 tolerance=${3:-}
 
-# Prints the largest difference between two float WAV files' samples; fails if their layouts differ.
-largest_difference() {
-    python3 - "$1" "$2" <<'PY'
+# Prints the largest difference between two float WAV files' samples; fails if it is beyond the
+# tolerance or the layouts differ.
+within_tolerance() {
+    python3 - "$1" "$2" "$3" <<'PY'
 import array, struct, sys
 
 def samples(path):
@@ -42,7 +43,9 @@ def samples(path):
 (channels_a, a), (channels_b, b) = samples(sys.argv[1]), samples(sys.argv[2])
 if channels_a != channels_b or len(a) != len(b):
     sys.exit("layouts differ")
-print(max((abs(x - y) for x, y in zip(a, b)), default=0.0))
+largest = max((abs(x - y) for x, y in zip(a, b)), default=0.0)
+print(largest)
+sys.exit(0 if largest <= float(sys.argv[3]) else 1)
 PY
 }
 
@@ -104,15 +107,10 @@ for entry in "${cases[@]}"; do
         if [ -z "$tolerance" ]; then
             echo "render-check: $name differs"
             failed=1
-        elif difference=$(largest_difference "$dir/$name.wav" "$out/$name.wav"); then
-            if python3 -c "import sys; sys.exit(0 if float('$difference') <= float('$tolerance') else 1)"; then
-                echo "render-check: $name within tolerance (largest difference $difference)"
-            else
-                echo "render-check: $name differs by up to $difference"
-                failed=1
-            fi
+        elif difference=$(within_tolerance "$dir/$name.wav" "$out/$name.wav" "$tolerance" 2>&1); then
+            echo "render-check: $name within tolerance (largest difference $difference)"
         else
-            echo "render-check: $name cannot be compared"
+            echo "render-check: $name differs: ${difference:-cannot be compared}"
             failed=1
         fi
     fi

@@ -78,8 +78,7 @@ namespace vlm
                     for (size_t k = 0; k < lanes::width; ++k)
                     {
                         const auto j = group * lanes::width + k;
-                        const auto inARow = allInARow || ! lanes::anyOf (MirroredRing::straying (places[k]));
-                        const auto y = rings[j].read (places[k], inARow);
+                        const auto y = rings[j].read (places[k], allInARow || MirroredRing::inARow (places[k]));
                         std::memcpy (out + j * stride + (size_t) first, &y, sizeof (y));
                     }
                 }

@@ -9,8 +9,8 @@ namespace vlm
     // few times quicker, and as close to the library's results as float rounding allows.
 
     /** tanh in float by a rational function (odd degree 13 over even degree 6), within 4.2e-7 of
-        std::tanh everywhere: a few times quicker than the library's, for saturators that run on
-        every sample. Beyond |x| = 7.9 it is +-1 to float precision; tiny values pass unchanged. */
+        std::tanh everywhere. Beyond |x| = 7.9 it is +-1 to float precision; tiny values pass
+        unchanged. */
     inline float tanhApprox (float x) noexcept
     {
         constexpr float limit = 7.90531110763549805f;

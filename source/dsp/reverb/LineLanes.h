@@ -43,7 +43,6 @@ namespace vlm
             friend Doubles operator- (Doubles a, Doubles b) noexcept { return { a.low - b.low, a.high - b.high }; }
             friend Doubles operator* (Doubles a, Doubles b) noexcept { return { a.low * b.low, a.high * b.high }; }
             friend Doubles operator+ (Doubles a, double s) noexcept { return { a.low + s, a.high + s }; }
-            friend Doubles operator* (double s, Doubles a) noexcept { return { s * a.low, s * a.high }; }
             Doubles& operator+= (Doubles b) noexcept { return *this = *this + b; }
         };
 

@@ -57,8 +57,11 @@ namespace vlm
         /** Set in the lanes whose places do not follow the first read's one by one. */
         static lanes::Ints straying (const Places& places) noexcept { return places.oldest - step() - places.oldest[0]; }
 
-        /** The eight reads; inARow when straying (places) has no lane set, so that the neighbours
-            are four straight loads. The samples read must already be written. */
+        /** Whether the eight reads' places follow one by one. */
+        static bool inARow (const Places& places) noexcept { return ! lanes::anyOf (straying (places)); }
+
+        /** The eight reads; inARow when their places follow one by one (inARow (places)), so that
+            the neighbours are four straight loads. The samples read must already be written. */
         lanes::Floats read (const Places& places, bool inARow) const noexcept
         {
             lanes::Floats sm1, s0, s1, s2;

@@ -52,16 +52,16 @@ namespace vlm
         // The first four feed the tanks: each half's read and its inner tap. The other six make the
         // outputs, three for the left and three for the right, and are read after the tanks are
         // written.
-        constexpr std::array<Tap, 10> taps { { { 0, 1.0f },
-                                               { 1, 1.0f },
-                                               { 0, 0.37f },
-                                               { 1, 0.37f },
-                                               { 1, 0.23f },
-                                               { 0, 0.73f },
-                                               { 1, 0.61f },
-                                               { 0, 0.29f },
-                                               { 1, 0.79f },
-                                               { 0, 0.67f } } };
+        constexpr std::array<Tap, PlateReverbEngine::numTaps> taps { { { 0, 1.0f },
+                                                                       { 1, 1.0f },
+                                                                       { 0, 0.37f },
+                                                                       { 1, 0.37f },
+                                                                       { 1, 0.23f },
+                                                                       { 0, 0.73f },
+                                                                       { 1, 0.61f },
+                                                                       { 0, 0.29f },
+                                                                       { 1, 0.79f },
+                                                                       { 0, 0.67f } } };
         constexpr size_t feedingTaps = 4;
         constexpr float shortestFeedingShare = 0.37f, shortestOutputShare = 0.23f;
 
@@ -229,7 +229,7 @@ namespace vlm
                 lanes::select (delay < 1.0f, lanes::Floats {} + 1.0f, lanes::select (delay > longest, lanes::Floats {} + longest, delay));
 
             const auto places = tank.delay.locate (limited, first + ahead);
-            const auto y = tank.delay.read (places, ! lanes::anyOf (MirroredRing::straying (places)));
+            const auto y = tank.delay.read (places, MirroredRing::inARow (places));
             std::memcpy (run.taps[k].data() + first, &y, sizeof (y));
         }
     }

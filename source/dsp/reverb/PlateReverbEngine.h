@@ -2,7 +2,6 @@
 
 #include "dsp/reverb/Biquad.h"
 #include "dsp/reverb/DelayGlide.h"
-#include "dsp/reverb/DelayLine.h"
 #include "dsp/reverb/DiffuserAllpass.h"
 #include "dsp/reverb/IReverbEngine.h"
 #include "dsp/reverb/MirroredRing.h"
@@ -35,6 +34,8 @@ namespace vlm
         float getCurrentDelay (int tank) const noexcept { return glides.current[(size_t) tank]; }
         float getGain (int tank) const noexcept { return gains[(size_t) tank]; }
         float getDampingCoefficient() const noexcept { return dampingCoefficient; }
+
+        static constexpr size_t numTaps = 10;   // reads from the tank delays: four feed the tanks, six the outputs
 
     private:
         struct Tank
@@ -80,7 +81,7 @@ namespace vlm
         struct Run
         {
             std::array<std::array<float, processingChunk>, 2> modulation {}, h {}, tankInput {};
-            std::array<std::array<float, processingChunk>, 10> taps {};
+            std::array<std::array<float, processingChunk>, numTaps> taps {};
         };
         Run run;
 

@@ -90,9 +90,12 @@ namespace vlm
                 }
             }
 
-            // The last slice's places past n are worked too, so they hold zeros.
+            // The last slice's places past n are worked too, so they hold zeros. (n <= processingChunk,
+            // a whole number of slices.)
+            const auto width = (int) lanes::width;
+            const auto slicesEnd = (n + width - 1) / width * width;
             for (auto& channel : v)
-                std::fill (channel.begin() + n, channel.begin() + std::min (processingChunk, (n + 7) & ~7), 0.0f);
+                std::fill (channel.begin() + n, channel.begin() + slicesEnd, 0.0f);
 
             for (size_t s = 0; s < (size_t) numSteps; ++s)
             {

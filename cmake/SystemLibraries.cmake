@@ -3,14 +3,10 @@
 find_package(PkgConfig REQUIRED)
 
 pkg_check_modules(VELMORA_IMAGE_LIBS REQUIRED IMPORTED_TARGET libpng libjpeg zlib)
-pkg_check_modules(VELMORA_FLAC IMPORTED_TARGET flac)
 
 add_library(velmora_system_libraries INTERFACE)
 target_link_libraries(velmora_system_libraries INTERFACE PkgConfig::VELMORA_IMAGE_LIBS)
 
-if(VELMORA_FLAC_FOUND)
-    set(VELMORA_HAVE_FLAC ON)
-    target_link_libraries(velmora_system_libraries INTERFACE PkgConfig::VELMORA_FLAC)
-else()
-    set(VELMORA_HAVE_FLAC OFF)
-endif()
+# FLAC is the renderer's alone (tools/render compiles the framework's FLAC codec itself): the
+# plug-ins and the Standalone never read a FLAC file, so they do not link libFLAC.
+pkg_check_modules(VELMORA_FLAC IMPORTED_TARGET flac)

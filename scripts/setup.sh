@@ -12,6 +12,7 @@ packages=(
     clang libclang-rt-14-dev         # libFuzzer and the sanitizers
     xvfb xauth                       # a virtual display for the editor tests
     jackd2                           # a private dummy JACK server for the Standalone's test
+    file lintian desktop-file-utils appstream man-db   # the Debian package and its checks
 )
 
 missing=()

@@ -297,7 +297,8 @@ namespace vlm
             case about:
                 openInfo ("ABOUT VELMORA", "Velmora " JucePlugin_VersionString + dotSeparator + "Orvanta Audio" + dotSeparator
                                                + "A four-band reverb: the input is split at three crossovers and every band "
-                                                 "runs through a reverb of its own before the bands are summed again.");
+                                                 "runs through a reverb of its own before the bands are summed again."
+                                               + dotSeparator + "Free software under the GNU GPL 3 or later, without warranty.");
                 break;
 
             case fontNotice:

@@ -234,6 +234,7 @@ TEST_F (EditorTest, NoticesOpenOverTheSurfaceAtItsScale)
     EXPECT_EQ (e.infoOverlay.title, "ABOUT VELMORA");
     EXPECT_TRUE (e.infoOverlay.body.startsWith ("Velmora " JucePlugin_VersionString)) << e.infoOverlay.body;
     EXPECT_TRUE (e.infoOverlay.body.contains ("Orvanta Audio"));
+    EXPECT_TRUE (e.infoOverlay.body.endsWith ("Free software under the GNU GPL 3 or later, without warranty.")) << e.infoOverlay.body;
 }
 
 TEST_F (EditorTest, PostedActionsNeverReachAClosedEditor)

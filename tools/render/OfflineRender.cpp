@@ -1,5 +1,7 @@
 #include "OfflineRender.h"
 
+#include "FlacFormat.h"
+
 #include "state/StateBlob.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -18,6 +20,8 @@ std::optional<OfflineRender::Source> OfflineRender::readInput (const juce::File&
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
+    if (auto flac = makeFlacFormat())
+        formats.registerFormat (flac.release(), false);
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
 
     if (reader == nullptr)

@@ -1010,6 +1010,63 @@ namespace skinart
 
     //==============================================================================================
 
+    juce::Image appIcon (int size)
+    {
+        // Drawn on a 256-unit square and scaled, so every size is painted from the shapes, not resampled.
+        Image image (Image::ARGB, size, size, true);
+        Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale ((float) size / 256.0f));
+
+        const Rect plate (8.0f, 8.0f, 240.0f, 240.0f);
+        juce::ColourGradient plateFill (Colour (0xff3a4650), 0, plate.getY(), L::plate, 0, plate.getBottom(), false);
+        g.setGradientFill (plateFill);
+        g.fillRoundedRectangle (plate, 52.0f);
+        g.setColour (Colour (0xff8d979e).withAlpha (0.6f));
+        g.drawRoundedRectangle (plate.reduced (2.0f), 50.0f, 4.0f);
+
+        const Rect glass (34.0f, 44.0f, 188.0f, 168.0f);
+        juce::ColourGradient glassFill (L::glass, 0, glass.getY(), Colour (0xff0a0e13), 0, glass.getBottom(), false);
+        g.setGradientFill (glassFill);
+        g.fillRoundedRectangle (glass, 22.0f);
+
+        // Each band's tail: a sharp onset and an exponential fall, the lower bands ringing longer.
+        g.saveState();
+        g.reduceClipRegion (glass.reduced (4.0f).toNearestInt());
+        const auto floor = glass.getBottom() - 18.0f;
+
+        for (int b = 0; b < 4; ++b)
+        {
+            const auto start = glass.getX() + 16.0f + 38.0f * (float) b;
+            const auto height = 112.0f - 12.0f * (float) b;
+            const auto length = 150.0f - 28.0f * (float) b;
+
+            Path curve;
+            curve.startNewSubPath (start, floor);
+            curve.lineTo (start + 4.0f, floor - height);
+            for (int i = 1; i <= 32; ++i)
+            {
+                const auto t = (float) i / 32.0f;
+                curve.lineTo (start + 4.0f + length * t, floor - height * std::exp (-4.0f * t));
+            }
+
+            auto area = curve;
+            area.lineTo (start + 4.0f + length, floor);
+            area.closeSubPath();
+
+            const auto colour = L::bandLit[(size_t) b];
+            juce::ColourGradient fill (colour.withAlpha (0.55f), 0, floor - height, colour.withAlpha (0.08f), 0, floor, false);
+            g.setGradientFill (fill);
+            g.fillPath (area);
+            g.setColour (colour);
+            g.strokePath (curve, juce::PathStrokeType (5.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        }
+
+        g.restoreState();
+        return image;
+    }
+
+    //==============================================================================================
+
     Renderer::Renderer (Faces faces) : impl (std::make_unique<Impl> (std::move (faces))) {}
     Renderer::~Renderer() = default;
 

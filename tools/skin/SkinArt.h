@@ -19,6 +19,10 @@ namespace skinart
         juce::Image image;
     };
 
+    /** The application's icon, size x size pixels with a transparent surround: a plate with the
+        display's glass, on which four reverb tails ring out in the bands' colours. */
+    juce::Image appIcon (int size);
+
     /** Draws the skin from the layout rectangles at two pixels per reference unit. */
     class Renderer
     {

@@ -11,9 +11,11 @@ namespace
     {
         std::cerr << "usage: velmora-skin --fonts DIR --skin DIR --context DIR\n"
                      "       velmora-skin --fonts DIR --preview OUT.png [--area X,Y,W,H] [--scale S]\n"
+                     "       velmora-skin --icons DIR --sizes N,N,...\n"
                      "  --fonts    folder with SpaceGrotesk-Medium.ttf, -Bold.ttf and -Regular.ttf\n"
                      "  --skin     writes the plate and its overlays (two pixels per unit)\n"
                      "  --context  writes the overlay kit's panel and button images\n"
+                     "  --icons    writes the application's icon as velmora-N.png for each of the --sizes\n"
                      "  --preview  the plate with every latched and lit state and sample lettering,\n"
                      "             the whole 1200 x 880 canvas at 100 % unless --area and --scale say otherwise\n";
         return 2;
@@ -63,6 +65,25 @@ int main (int argc, char** argv)
     };
 
     const auto cwd = juce::File::getCurrentWorkingDirectory();
+
+    // The icon has no lettering, so it needs no typefaces.
+    if (const auto iconDir = option ("--icons"); iconDir.isNotEmpty())
+    {
+        std::vector<skinart::Layer> icons;
+        for (const auto& size : juce::StringArray::fromTokens (option ("--sizes"), ",", ""))
+        {
+            if (! size.containsOnly ("0123456789") || size.getIntValue() < 16 || size.getIntValue() > 1024)
+                return usage();
+
+            icons.push_back ({ "velmora-" + size, skinart::appIcon (size.getIntValue()) });
+        }
+
+        if (icons.empty())
+            return usage();
+
+        return writeAll (icons, cwd.getChildFile (iconDir)) ? 0 : 1;
+    }
+
     const auto fontDir = option ("--fonts");
     if (fontDir.isEmpty())
         return usage();

@@ -112,10 +112,11 @@ namespace vlm
 
         lastCrossoverTargets = splits;
 
+        const auto audible = readAudibleBands();
         for (size_t b = 0; b < numBands; ++b)
         {
             bands[b].reset();
-            bands[b].prepare (spec, bandParameters[b].read());
+            bands[b].prepare (spec, bandParameters[b].read(), audible[b]);
         }
 
         for (auto& bandBuffer : bandBuffers)

@@ -68,3 +68,47 @@ TEST (SignalPath, AutomationGlidesWithoutClicks)
         for (auto y : channel)
             ASSERT_TRUE (std::isfinite (y));
 }
+
+TEST (SignalPath, PlaybackStartsAtTheSettingsWithoutAGlide)
+{
+    // A host restoring a session prepares with the session's settings already in place: what
+    // follows prepareToPlay must be what the same settings give once every fade is long over.
+    // Dry-only, so the comparison is exact (a second of silence moves the engines' modulation on).
+    using Settings = std::vector<std::pair<juce::String, float>>;
+    const std::vector<Settings> cases {
+        { { "band2.solo", 1.0f } },
+        { { "band0.solo", 1.0f }, { "band3.solo", 1.0f }, { "crossoverFreq2", 900.0f } },
+    };
+    const auto input = testsignals::noise (4800);
+
+    for (const auto& settings : cases)
+    {
+        ProcessorFixture fresh, settled;
+        for (auto* f : { &fresh, &settled })
+        {
+            for (const auto& [id, value] : settings)
+                f->set (id, value);
+            f->dryOnly();
+        }
+
+        settled.run (std::vector<float> (48000, 0.0f));
+        EXPECT_EQ (fresh.run (input), settled.run (input)) << settings.front().first;
+    }
+}
+
+TEST (SignalPath, PlaybackStartsOnEachBandsAlgorithm)
+{
+    ProcessorFixture f;
+    f.set ("band0.reverbType", 2.0f);
+    f.set ("band3.reverbType", 8.0f);
+    f.prepare();
+    f.run (testsignals::noise (1024));
+
+    const std::array<int, 4> expected { 2, 0, 0, 8 };
+    for (int b = 0; b < 4; ++b)
+    {
+        const auto& slot = f.processor.getBand (b).getSlot();
+        EXPECT_EQ (slot.getActiveIndex(), expected[(size_t) b]) << "band " << b;
+        EXPECT_FALSE (slot.isSwitching()) << "band " << b << " fades in from another algorithm";
+    }
+}

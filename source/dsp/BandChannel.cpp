@@ -40,7 +40,7 @@ namespace vlm
         }
     }
 
-    void BandChannel::prepare (const juce::dsp::ProcessSpec& spec, const BandSettings& settings)
+    void BandChannel::prepare (const juce::dsp::ProcessSpec& spec, const BandSettings& settings, bool audible)
     {
         const auto rate = spec.sampleRate;
 
@@ -49,7 +49,7 @@ namespace vlm
         preDelaySmoother.reset (rampSamples (preDelayRampSeconds, rate));
         preDelaySmoother.setCurrentAndTargetValue (settings.preDelayMs * (float) rate / 1000.0f);
 
-        slot.prepare (spec);
+        slot.prepare (spec, ReverbEngineSlot::typeIndexFor (settings.reverbType));
 
         mixSmoother.reset (rampSamples (fadeSeconds, rate));
         mixSmoother.setCurrentAndTargetValue (settings.dryWet);
@@ -58,10 +58,11 @@ namespace vlm
         enableSmoother.setCurrentAndTargetValue (settings.enabled > 0.5f ? 1.0f : 0.0f);
 
         audibleSmoother.reset (rampSamples (fadeSeconds, rate));
-        audibleSmoother.setCurrentAndTargetValue (1.0f);
+        audibleSmoother.setCurrentAndTargetValue (audible ? 1.0f : 0.0f);
 
         widthSmoother.reset (rampSamples (widthRampSeconds, rate));
-        widthSmoother.setCurrentAndTargetValue (1.0f);
+        const auto sideGain = sideGainFor (settings.width);
+        widthSmoother.setCurrentAndTargetValue (std::isfinite (sideGain) ? sideGain : 1.0f);
 
         gainValues.assign (spec.maximumBlockSize, 0.0f);
         delayValues.assign (spec.maximumBlockSize, 0.0f);

@@ -56,8 +56,9 @@ namespace vlm
     class BandChannel
     {
     public:
-        /** The smoothers start at `settings` (no fade in from the defaults). */
-        void prepare (const juce::dsp::ProcessSpec& spec, const BandSettings& settings = {});
+        /** Every smoother starts at `settings` and `audible`, and the slot on the band's algorithm:
+            playback starts at the settings, with no glide or switch towards them. */
+        void prepare (const juce::dsp::ProcessSpec& spec, const BandSettings& settings = {}, bool audible = true);
         void reset();
 
         /** `audible` is false while another band is soloed and this one is not. */

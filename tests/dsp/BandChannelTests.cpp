@@ -147,8 +147,8 @@ TEST (BandChannel, WidthScalesTheReverbsSideSignal)
 
     const auto mono = sideOf (0.0f), unchanged = sideOf (0.5f), doubled = sideOf (1.0f);
 
-    // The width smoother starts at 1 after prepare and reaches the setting within 20 ms.
-    for (size_t i = 960; i < in.size(); ++i)
+    // Prepared at its setting, the width holds from the first sample on.
+    for (size_t i = 0; i < in.size(); ++i)
     {
         ASSERT_NEAR (mono[i], 0.0f, 1.0e-6f) << i;
         ASSERT_NEAR (doubled[i], 2.0f * unchanged[i], 1.0e-5f) << i;

@@ -19,7 +19,7 @@ namespace vlm
 
     ReverbEngineSlot::ReverbEngineSlot (EngineMaker maker) : makeEngine (maker != nullptr ? maker : &ReverbEngineFactory::create) {}
 
-    void ReverbEngineSlot::prepare (const juce::dsp::ProcessSpec& spec)
+    void ReverbEngineSlot::prepare (const juce::dsp::ProcessSpec& spec, int startIndex)
     {
         for (int type = 0; type < numEngines; ++type)
         {
@@ -30,7 +30,7 @@ namespace vlm
         lastSize.fill (-1.0f);
         lastDecay.fill (-1.0f);
         lastDamping.fill (-1.0f);
-        activeIndex = 0;
+        activeIndex = juce::jlimit (0, numEngines - 1, startIndex);
         targetIndex = -1;
         pendingIndex = -1;
 

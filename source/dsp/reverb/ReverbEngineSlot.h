@@ -21,7 +21,9 @@ namespace vlm
         /** Engines come from ReverbEngineFactory::create; tests may hand in their own maker. */
         explicit ReverbEngineSlot (EngineMaker maker = nullptr);
 
-        void prepare (const juce::dsp::ProcessSpec& spec);
+        /** Builds and prepares all nine engines; `startIndex` is heard from the first block on, with
+            no switch towards it (the band's current algorithm). */
+        void prepare (const juce::dsp::ProcessSpec& spec, int startIndex = 0);
         void reset();
         void process (juce::dsp::AudioBlock<float>& block, float typeValue, float size, float decayMs, float damping);
 

@@ -12,16 +12,16 @@ failures=0
 
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 
-# expect_refusal NAME PATTERN ARGS...: exits non-zero, says PATTERN on stderr, writes no out.wav.
+# expect_refusal NAME PATTERN ARGS...: exits non-zero, says PATTERN on stderr, writes no out.*.
 expect_refusal() {
     local name="$1" pattern="$2"; shift 2
-    rm -f "$work/out.wav"
+    rm -f "$work"/out*
     if "$render" "$@" >"$work/stdout" 2>"$work/stderr"; then
         fail "$name: exit status 0"
     fi
     grep -q -- "$pattern" "$work/stderr" || fail "$name: stderr was '$(cat "$work/stderr")', expected '$pattern'"
     [ "$(wc -l <"$work/stderr")" -eq 1 ] || fail "$name: error is not one line"
-    [ ! -e "$work/out.wav" ] || fail "$name: an output file was written"
+    ! compgen -G "$work/out*" >/dev/null || fail "$name: an output file was written"
 }
 
 "$render" --write-demo "$work/dry.wav" >/dev/null || fail "--write-demo failed"
@@ -36,6 +36,7 @@ else
 fi
 
 printf 'not audio at all' >"$work/text.wav"
+head -c 1000 "$work/dry.wav" >"$work/cut.wav"
 
 # The editor painted while the input plays: a 1200 x 880 PNG.
 "$render" "$work/dry.wav" "$work/out.wav" --tail 0 --snapshot "$work/editor.png" >/dev/null 2>"$work/stderr" \
@@ -53,6 +54,17 @@ while IFS= read -r preset; do
         || fail "preset '$preset' did not render: $(cat "$work/stderr")"
     [ -s "$work/out.wav" ] || fail "preset '$preset' wrote nothing"
 done <"$work/presets"
+
+# A user preset is listed under User/, and only by --list-presets.
+presets_dir="$HOME/.config/Application Support/Orvanta Audio/Velmora/Presets"
+mkdir -p "$presets_dir"
+cp "$(dirname "$0")/../../resources/presets/Vocals#Lead - Clear Plate.xml" "$presets_dir/Mine.xml"
+"$render" --list-presets >"$work/all-presets"
+"$render" --list-factory-presets >"$work/factory-presets" || fail "--list-factory-presets failed"
+grep -qx "User/Mine" "$work/all-presets" || fail "--list-presets does not list the user preset"
+[ "$(grep -v '^User/' "$work/all-presets")" = "$(cat "$work/factory-presets")" ] \
+    || fail "--list-factory-presets is not --list-presets without the user's: '$(cat "$work/factory-presets")'"
+rm -r "$presets_dir"
 
 "$render" --preset "Lead - Clear Plate" --set band2.decay=2000 --save-state "$work/state.bin" >/dev/null || fail "--save-state failed"
 "$render" --state "$work/state.bin" --save-state "$work/again.bin" >/dev/null || fail "--state failed"
@@ -72,6 +84,9 @@ expect_refusal "missing output"      "usage"                 "$work/dry.wav"
 expect_refusal "unknown preset"      "nearest: 'Vocals/Lead - Clear Plate'" "$work/dry.wav" "$work/out.wav" --preset "Clear Plat"
 expect_refusal "state not a state"   "not a saved plug-in state" "$work/dry.wav" "$work/out.wav" --state "$work/text.wav"
 expect_refusal "state missing"       "cannot read the state file" "$work/dry.wav" "$work/out.wav" --state "$work/nothing.bin"
+expect_refusal "input cut short"     "cannot read $work/cut.wav: the file is cut short" "$work/cut.wav" "$work/out.wav"
+expect_refusal "output not a format" "the name must end in .wav" "$work/dry.wav" "$work/out.mp3"
+expect_refusal "output folder missing" "cannot write $work/out/dir/x.wav: no such folder" "$work/dry.wav" "$work/out/dir/x.wav" --tail 0
 
 # mono_wav FILE RATE FRAMES: a mono 16-bit WAV of noise, written without the renderer's help.
 mono_wav() {
@@ -106,14 +121,16 @@ fi
 # A file that cannot be rendered is reported on its own line; the others are still written.
 rm -rf "$work/batch"
 if "$render" --out-dir "$work/batch" --jobs 2 --tail 0.2 "$work/in/drums.wav" "$work/text.wav" "$work/missing.wav" \
-        "$work/in/mono44k.wav" >/dev/null 2>"$work/stderr"; then
+        "$work/cut.wav" "$work/in/mono44k.wav" >/dev/null 2>"$work/stderr"; then
     fail "a batch with failing files exited 0"
 fi
 grep -qx "velmora-render: cannot read $work/text.wav: not a WAV, AIFF or FLAC file" "$work/stderr" \
     || fail "no line for the file that is not audio: '$(cat "$work/stderr")'"
 grep -qx "velmora-render: cannot read $work/missing.wav: no such file" "$work/stderr" \
     || fail "no line for the missing file: '$(cat "$work/stderr")'"
-grep -q "2 of 4 files failed" "$work/stderr" || fail "no count of the failed files: '$(cat "$work/stderr")'"
+grep -qx "velmora-render: cannot read $work/cut.wav: the file is cut short: .*" "$work/stderr" \
+    || fail "no line for the file cut short: '$(cat "$work/stderr")'"
+grep -q "3 of 5 files failed" "$work/stderr" || fail "no count of the failed files: '$(cat "$work/stderr")'"
 [ -s "$work/batch/drums.wav" ] && [ -s "$work/batch/mono44k.wav" ] || fail "the good files of a failing batch were not written"
 [ ! -e "$work/batch/text.wav" ] || fail "a failed file left an output"
 

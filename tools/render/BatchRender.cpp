@@ -45,14 +45,15 @@ namespace
         try
         {
             juce::String error;
-            const auto source = OfflineRender::readInput (r.job.input, error);
+            const auto source = AudioFiles::read (r.job.input, error);
             if (! source)
                 return error;
 
             const auto rendered = OfflineRender::render (*r.processor, *source, options.blockSize, options.tailSeconds,
                                                          [&r] (int done, int total) { r.progress = (double) done / total; });
 
-            return OfflineRender::writeWav (r.job.output, rendered, source->sampleRate);
+            // A float WAV holds every sample: there is no clipping to warn of.
+            return AudioFiles::write (r.job.output, rendered, source->sampleRate).error;
         }
         catch (const std::bad_alloc&)
         {

@@ -1,93 +1,10 @@
 #include "OfflineRender.h"
 
-#include "FlacFormat.h"
-
 #include "state/StateBlob.h"
-
-#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <iostream>
 
 using namespace vlm;
-
-std::optional<OfflineRender::Source> OfflineRender::readInput (const juce::File& file, juce::String& error)
-{
-    if (! file.existsAsFile())
-    {
-        error = "cannot read " + file.getFullPathName() + ": no such file";
-        return std::nullopt;
-    }
-
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    if (auto flac = makeFlacFormat())
-        formats.registerFormat (flac.release(), false);
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-
-    if (reader == nullptr)
-    {
-        error = "cannot read " + file.getFullPathName() + ": not a WAV, AIFF or FLAC file";
-        return std::nullopt;
-    }
-
-    if (reader->numChannels < 1 || reader->numChannels > 2)
-    {
-        error = file.getFileName() + " has " + juce::String (reader->numChannels) + " channels; velmora-render takes mono or stereo files";
-        return std::nullopt;
-    }
-
-    if (reader->sampleRate < 8000.0 || reader->sampleRate > 192000.0)
-    {
-        error = file.getFileName() + " is at " + juce::String (reader->sampleRate) + " Hz; velmora-render takes 8000 to 192000 Hz";
-        return std::nullopt;
-    }
-
-    if (reader->lengthInSamples > (juce::int64) std::numeric_limits<int>::max() / 2)
-    {
-        error = file.getFileName() + " is too long to render in one piece";
-        return std::nullopt;
-    }
-
-    Source source;
-    source.sampleRate = reader->sampleRate;
-    source.audio.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
-
-    if (! reader->read (&source.audio, 0, (int) reader->lengthInSamples, 0, true, true))
-    {
-        error = "cannot read the audio of " + file.getFullPathName();
-        return std::nullopt;
-    }
-
-    return source;
-}
-
-juce::String OfflineRender::writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate)
-{
-    juce::TemporaryFile temp (file);
-    juce::WavAudioFormat wav;
-
-    {
-        auto stream = temp.getFile().createOutputStream();
-        if (stream == nullptr)
-            return "cannot write " + file.getFullPathName();
-
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), 32, {}, 0));
-
-        if (writer == nullptr)
-            return "cannot write a WAV file at " + juce::String (sampleRate) + " Hz";
-
-        stream.release();   // owned by the writer now
-
-        if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
-            return "cannot write " + file.getFullPathName();
-    }
-
-    if (! temp.overwriteTargetFileWithTemporary())
-        return "cannot write " + file.getFullPathName();
-
-    return {};
-}
 
 juce::String OfflineRender::configure (ReverbPluginAudioProcessor& processor, const RenderOptions& options)
 {

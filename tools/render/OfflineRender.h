@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AudioFiles.h"
 #include "PluginProcessor.h"
 #include "RenderOptions.h"
 
@@ -7,24 +8,12 @@
 
 #include <chrono>
 #include <functional>
-#include <optional>
 
 /** What one render needs and does, shared by the single-file and the batch forms of
     velmora-render so a file comes out the same through either. */
 namespace OfflineRender
 {
-    struct Source
-    {
-        juce::AudioBuffer<float> audio;
-        double sampleRate = 0.0;
-    };
-
-    /** Reads a mono or stereo WAV, AIFF or FLAC file, or says in one line why it cannot. */
-    std::optional<Source> readInput (const juce::File& file, juce::String& error);
-
-    /** Writes a 32-bit float WAV through a temporary file, so a failed write leaves nothing behind.
-        Returns an empty string, or the one-line reason it failed. */
-    juce::String writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate);
+    using Source = AudioFiles::Source;
 
     /** Restores --state, loads --preset and applies every --set, in that order. Returns an empty
         string, or the one-line reason one of them was refused. */

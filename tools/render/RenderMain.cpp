@@ -1,7 +1,9 @@
 // velmora-render: offline rendering through the plug-in's own processor.
 
+#include "AudioFiles.h"
 #include "BatchRender.h"
 #include "DemoSignal.h"
+#include "FileWrite.h"
 #include "OfflineRender.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
@@ -21,6 +23,18 @@ namespace
     {
         std::cerr << "velmora-render: " << message << std::endl;
         return 1;
+    }
+
+    /** Writes an output, warning on stderr of samples an integer format clipped; returns the
+        one-line reason it failed, or an empty string. */
+    juce::String writeOutput (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate)
+    {
+        const auto written = AudioFiles::write (file, audio, sampleRate);
+
+        if (written.warning.isNotEmpty())
+            std::cerr << "velmora-render: " << written.warning << std::endl;
+
+        return written.error;
     }
 
     /** Paints the editor, as its timer would keep it, while audio runs; takes the picture when the
@@ -49,16 +63,11 @@ namespace
         juce::String write()
         {
             const auto image = editor.createComponentSnapshot (editor.getLocalBounds());
-            juce::TemporaryFile temp (file);
-            juce::PNGImageFormat png;
-
-            {
-                auto stream = temp.getFile().createOutputStream();
-                if (stream == nullptr || ! png.writeImageToStream (image, *stream))
-                    return "cannot write " + file.getFullPathName();
-            }
-
-            return temp.overwriteTargetFileWithTemporary() ? juce::String() : "cannot write " + file.getFullPathName();
+            return FileWrite::throughTemporary (file,
+                                                [&image] (juce::OutputStream& stream) {
+                return juce::PNGImageFormat().writeImageToStream (image, stream) ? juce::Result::ok()
+                                                                                 : juce::Result::fail ("the PNG encoder failed");
+            });
         }
 
         ReverbPluginAudioProcessorEditor editor;
@@ -92,8 +101,7 @@ int main (int argc, char* argv[])
 
     if (options->writeDemo != juce::File())
     {
-        if (auto problem = OfflineRender::writeWav (options->writeDemo, DemoSignal::generate (demoSampleRate), demoSampleRate);
-            problem.isNotEmpty())
+        if (auto problem = writeOutput (options->writeDemo, DemoSignal::generate (demoSampleRate), demoSampleRate); problem.isNotEmpty())
             return failWith (problem);
 
         std::cout << "wrote " << options->writeDemo.getFullPathName() << std::endl;
@@ -106,7 +114,8 @@ int main (int argc, char* argv[])
     if (options->listPresets)
     {
         for (const auto& entry : presets.entries)
-            std::cout << (entry.category.isEmpty() ? entry.name : entry.category + "/" + entry.name) << std::endl;
+            if (! options->factoryPresetsOnly || entry.isFactory || entry.isInit)
+                std::cout << (entry.category.isEmpty() ? entry.name : entry.category + "/" + entry.name) << std::endl;
         return 0;
     }
 
@@ -123,8 +132,15 @@ int main (int argc, char* argv[])
 
         juce::MemoryBlock state;
         processor.getStateInformation (state);
-        if (! options->saveStateFile.replaceWithData (state.getData(), state.getSize()))
-            return "cannot write " + options->saveStateFile.getFullPathName();
+        const auto writeState = [&state] (juce::OutputStream& stream)
+        {
+            // A write that falls short is seen by throughTemporary, and its reason with it.
+            stream.write (state.getData(), state.getSize());
+            return juce::Result::ok();
+        };
+
+        if (auto problem = FileWrite::throughTemporary (options->saveStateFile, writeState); problem.isNotEmpty())
+            return problem;
 
         std::cout << "saved the state to " << options->saveStateFile.getFullPathName() << std::endl;
         return {};
@@ -141,7 +157,7 @@ int main (int argc, char* argv[])
     if (options->demoInput)
         source = OfflineRender::Source { DemoSignal::generate (demoSampleRate), demoSampleRate };
     else
-        source = OfflineRender::readInput (options->input, error);
+        source = AudioFiles::read (options->input, error);
 
     if (! source)
         return failWith (error);
@@ -170,7 +186,7 @@ int main (int argc, char* argv[])
         std::cout << "painted the editor into " << options->snapshotFile.getFullPathName() << std::endl;
     }
 
-    if (auto problem = OfflineRender::writeWav (options->output, rendered, source->sampleRate); problem.isNotEmpty())
+    if (auto problem = writeOutput (options->output, rendered, source->sampleRate); problem.isNotEmpty())
         return failWith (problem);
 
     if (auto problem = saveState(); problem.isNotEmpty())

@@ -1,5 +1,7 @@
 #include "RenderOptions.h"
 
+#include "AudioFiles.h"
+
 #include <numeric>
 
 using namespace vlm;
@@ -82,9 +84,10 @@ std::optional<RenderOptions> RenderCommandLine::parse (const juce::StringArray& 
         {
             options.demoInput = true;
         }
-        else if (arg == "--list-presets")
+        else if (arg == "--list-presets" || arg == "--list-factory-presets")
         {
             options.listPresets = true;
+            options.factoryPresetsOnly = options.factoryPresetsOnly || arg == "--list-factory-presets";
         }
         else if (arg == "--block" || arg == "--tail" || arg == "--set" || arg == "--write-demo" || arg == "--preset" || arg == "--state"
                  || arg == "--save-state" || arg == "--snapshot" || arg == "--out-dir" || arg == "--jobs")
@@ -184,7 +187,9 @@ std::optional<RenderOptions> RenderCommandLine::parse (const juce::StringArray& 
             error = "--write-demo FILE takes no other files";
             return std::nullopt;
         }
-        return options;
+
+        error = AudioFiles::checkOutputName (options.writeDemo);
+        return error.isEmpty() ? std::make_optional (options) : std::nullopt;
     }
 
     const auto expected = options.demoInput ? 1 : 2;
@@ -206,7 +211,10 @@ std::optional<RenderOptions> RenderCommandLine::parse (const juce::StringArray& 
         options.input = cwd.getChildFile (positional[0]);
 
     options.output = cwd.getChildFile (positional[expected - 1]);
-    return options;
+
+    // Refused before anything renders.
+    error = AudioFiles::checkOutputName (options.output);
+    return error.isEmpty() ? std::make_optional (options) : std::nullopt;
 }
 
 juce::String RenderCommandLine::applySetting (juce::AudioProcessor& processor, const juce::String& setting)
@@ -353,12 +361,16 @@ usage: velmora-render INPUT OUTPUT [options]
        velmora-render --out-dir DIR [--jobs N] [options] INPUT...
        velmora-render --demo OUTPUT [options]
        velmora-render --write-demo FILE
-       velmora-render --list-presets
+       velmora-render --list-presets | --list-factory-presets
        velmora-render [--state FILE] [--preset NAME] [--set ID=VALUE ...] --save-state FILE
 
 INPUT is a WAV, AIFF or FLAC file, mono or stereo; the processor runs at the file's
-sample rate. OUTPUT is written as a stereo 32-bit float WAV file, the input followed
-by the reverb's tail.
+sample rate. A file whose header promises more audio than it holds (cut short) is
+refused; a WAV written as a stream, its sizes left at 0 or 0xFFFFFFFF, is read to its
+end. OUTPUT is written stereo, the input followed by the reverb's tail, in the format
+its name asks for: .wav as 32-bit float, .aiff, .aif or .flac as 24-bit integers
+(any other name is refused). An integer format clips what goes beyond full scale:
+the file is still written, and a warning says how many samples clipped and the peak.
 
 With --out-dir, every INPUT goes through the same settings into DIR under its own
 name (vocal.flac becomes DIR/vocal.wav), N files at a time; the render of each is
@@ -377,8 +389,11 @@ options:
                                                          Spring, Ambience, Shimmer, Reverse, Gated
                       band<b>.preDelayMs                 0 to 250 ms
                       band<b>.decay                      50 to 10000 ms
-                      band<b>.size, .damping, .width,    0 to 1
-                      band<b>.dryWet
+                      band<b>.size, .damping, .dryWet    0 to 1
+                      band<b>.width                      0 to 1: 0.5 leaves the stereo image as
+                                                         it is (the editor's 0 %), 0 makes the
+                                                         reverb mono (-100 %), 1 doubles its side
+                                                         signal (+100 %)
                     e.g. --set band2.decay=1500 --set crossoverFreq1=250 --set band0.reverbType=2
   --preset NAME     load a factory or user preset first, by name or as "Category/Name"
   --state FILE      restore a state blob saved by a host (or by --save-state) first
@@ -387,11 +402,15 @@ options:
                     when the last of the input has played
   --out-dir DIR     render every INPUT into DIR (made if missing)
   --jobs N          with --out-dir: files rendered at once (default: one per core)
-  --list-presets    print every preset as Category/Name and exit
+  --list-presets    print every preset as Category/Name and exit: Init, the factory
+                    presets, and the user's own as User/Name
+  --list-factory-presets
+                    print only the presets Velmora ships (Init and the factory bank),
+                    the same on every machine, and exit
   --block N         block size, 1 to 65536 (default 512)
   --tail SECONDS    silence appended so the reverb rings out (default 15, the plug-in's tail)
   --demo            use the built-in demo phrase (drums and a plucked line) as the input
-  --write-demo FILE write the dry demo phrase to FILE and exit
+  --write-demo FILE write the dry demo phrase to FILE (a format OUTPUT takes) and exit
   --help            this text
 
 The settings apply in this order: --state, then --preset, then every --set.

@@ -20,6 +20,7 @@ struct RenderOptions
     juce::File saveStateFile;     // --save-state FILE
     juce::File snapshotFile;      // --snapshot FILE: a PNG of the editor while the input plays
     bool listPresets = false;
+    bool factoryPresetsOnly = false;   // --list-factory-presets: Init and the factory bank, no user presets
     bool help = false;
 
     juce::File outDir;   // --out-dir DIR: render every input of `inputs` into DIR

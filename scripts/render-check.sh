@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Guards the sound: renders every engine, the default state, every factory preset and a few
 # settings that reach pre-delay, width, solo and odd block splits, and compares them bit for bit.
+# The machine's own user presets are left out, so saving one does not show as a change.
 #
 #   scripts/render-check.sh record DIR    render with the current build into DIR (keeps the input)
 #   scripts/render-check.sh compare DIR [TOLERANCE]
 #                                         render DIR's input again and compare with DIR's renders:
-#                                         bit for bit, or within TOLERANCE of every sample (python3)
+#                                         bit for bit, or within TOLERANCE of every sample (python3);
+#                                         a render only the recording has is "missing" (fails), one
+#                                         only this build makes is "new"
 #
 # VELMORA_RENDER names the renderer (default: build/tools/render/velmora-render).
 set -euo pipefail
@@ -17,6 +20,11 @@ usage() { echo "usage: $0 record DIR | compare DIR [TOLERANCE]" >&2; exit 2; }
 mode=$1
 dir=$2
 tolerance=${3:-}
+
+if [ $# -eq 3 ] && ! [[ $tolerance =~ ^([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?$ ]]; then
+    echo "render-check: TOLERANCE must be a number of 0 or more, the largest difference allowed in any sample (got '$tolerance')" >&2
+    exit 2
+fi
 
 # Prints the largest difference between two float WAV files' samples; fails if it is beyond the
 # tolerance or the layouts differ.
@@ -86,15 +94,24 @@ cases+=("mixed|--set band0.reverbType=2 --set band1.reverbType=4 --set band2.rev
 --set band3.reverbType=8 --set crossoverFreq1=180 --set crossoverFreq2=1500 --set crossoverFreq3=7000 \
 --set band1.solo=1 --set band2.solo=1 --set band3.enabled=0 --block 1")
 
+# The presets Velmora ships; a renderer from before --list-factory-presets lists them all, and
+# the user's own are the ones under User/.
+factory_presets() {
+    "$render" --list-factory-presets 2>/dev/null || "$render" --list-presets | grep -v '^User/'
+}
+
 while IFS= read -r preset; do
     [ -n "$preset" ] || continue
     cases+=("preset-${preset//[^A-Za-z0-9]/_}|--preset@$preset")
-done < <("$render" --list-presets)
+done < <(factory_presets)
 
 failed=0
+new=0
+declare -A rendered=()
 for entry in "${cases[@]}"; do
     name=${entry%%|*}
     opts=${entry#*|}
+    rendered[$name]=1
     if [[ $opts == --preset@* ]]; then
         args=(--preset "${opts#--preset@}")
     else
@@ -103,7 +120,10 @@ for entry in "${cases[@]}"; do
     fi
     "$render" "$input" "$out/$name.wav" --tail 3 "${args[@]}" >/dev/null
 
-    if [ "$mode" = compare ] && ! cmp -s "$dir/$name.wav" "$out/$name.wav"; then
+    if [ "$mode" = compare ] && [ ! -f "$dir/$name.wav" ]; then
+        echo "render-check: $name new (not in the recording)"
+        new=$((new + 1))
+    elif [ "$mode" = compare ] && ! cmp -s "$dir/$name.wav" "$out/$name.wav"; then
         if [ -z "$tolerance" ]; then
             echo "render-check: $name differs"
             failed=1
@@ -117,7 +137,23 @@ for entry in "${cases[@]}"; do
 done
 
 if [ "$mode" = compare ]; then
-    [ $failed -eq 0 ] && echo "render-check: ${#cases[@]} renders ${tolerance:+within $tolerance or }identical"
+    for recorded in "$dir"/*.wav; do
+        name=$(basename "$recorded" .wav)
+        [ "$name" != input ] && [ -z "${rendered[$name]:-}" ] || continue
+        if [[ $name == preset-User_* ]]; then
+            # Recorded by an older render-check, which rendered the user presets too.
+            echo "render-check: $name not checked (a user preset)"
+        else
+            echo "render-check: $name missing (recorded, not rendered by this build)"
+            failed=1
+        fi
+    done
+
+    if [ $failed -eq 0 ]; then
+        summary="render-check: $((${#cases[@]} - new)) renders ${tolerance:+within $tolerance or }identical"
+        [ $new -eq 0 ] || summary+=", $new new"
+        echo "$summary"
+    fi
     exit $failed
 fi
 echo "render-check: recorded ${#cases[@]} renders in $dir"

@@ -1,6 +1,7 @@
 // velmora-skin: draws the plug-in's skin and the overlay kit's images as PNG files, or a preview
 // of the assembled surface. Runs without a display.
 
+#include "FileWrite.h"
 #include "SkinArt.h"
 
 #include <iostream>
@@ -9,10 +10,11 @@ namespace
 {
     int usage()
     {
-        std::cerr << "usage: velmora-skin --fonts DIR --skin DIR --context DIR\n"
-                     "       velmora-skin --fonts DIR --preview OUT.png [--area X,Y,W,H] [--scale S]\n"
+        std::cerr << "usage: velmora-skin [--fonts DIR] --skin DIR --context DIR\n"
+                     "       velmora-skin [--fonts DIR] --preview OUT.png [--area X,Y,W,H] [--scale S]\n"
                      "       velmora-skin --icons DIR --sizes N,N,...\n"
                      "  --fonts    folder with SpaceGrotesk-Medium.ttf, -Bold.ttf and -Regular.ttf\n"
+                     "             (default: the ones the build fetched, " VELMORA_BUILD_FONT_DIR ")\n"
                      "  --skin     writes the plate and its overlays (two pixels per unit)\n"
                      "  --context  writes the overlay kit's panel and button images\n"
                      "  --icons    writes the application's icon as velmora-N.png for each of the --sizes\n"
@@ -29,24 +31,33 @@ namespace
         return juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize());
     }
 
+    /** Writes the image whole or not at all; says on stderr why it could not. */
     bool writePng (const juce::Image& image, const juce::File& file)
     {
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
+        const auto problem = FileWrite::throughTemporary (file,
+                                                          [&image] (juce::OutputStream& out) {
+            return juce::PNGImageFormat().writeImageToStream (image, out) ? juce::Result::ok()
+                                                                          : juce::Result::fail ("the PNG encoder failed");
+        });
+
+        if (problem.isNotEmpty())
+            std::cerr << "velmora-skin: " << problem << "\n";
+
+        return problem.isEmpty();
     }
 
     bool writeAll (const std::vector<skinart::Layer>& layers, const juce::File& dir)
     {
-        if (! dir.createDirectory())
+        if (const auto made = dir.createDirectory(); made.failed())
+        {
+            std::cerr << "velmora-skin: cannot create " << dir.getFullPathName() << ": " << FileWrite::reason (dir, made).toStdString()
+                      << "\n";
             return false;
+        }
 
         for (const auto& layer : layers)
             if (! writePng (layer.image, dir.getChildFile (layer.name + ".png")))
-            {
-                std::cerr << "velmora-skin: cannot write " << dir.getChildFile (layer.name + ".png").getFullPathName() << "\n";
                 return false;
-            }
 
         return true;
     }
@@ -64,6 +75,8 @@ int main (int argc, char** argv)
         return i >= 0 && i + 1 < args.size() ? args[i + 1] : juce::String();
     };
 
+    // Relative paths are taken from the folder the tool runs in; without --fonts, the faces are the
+    // ones the build fetched, wherever the tool runs from.
     const auto cwd = juce::File::getCurrentWorkingDirectory();
 
     // The icon has no lettering, so it needs no typefaces.
@@ -84,18 +97,20 @@ int main (int argc, char** argv)
         return writeAll (icons, cwd.getChildFile (iconDir)) ? 0 : 1;
     }
 
-    const auto fontDir = option ("--fonts");
-    if (fontDir.isEmpty())
+    if (args.contains ("--fonts") && option ("--fonts").isEmpty())
         return usage();
 
-    const auto fonts = cwd.getChildFile (fontDir);
+    const auto fonts = option ("--fonts").isNotEmpty() ? cwd.getChildFile (option ("--fonts")) : juce::File (VELMORA_BUILD_FONT_DIR);
     skinart::Faces faces { loadFace (fonts.getChildFile ("SpaceGrotesk-Medium.ttf")),
                            loadFace (fonts.getChildFile ("SpaceGrotesk-Bold.ttf")),
                            loadFace (fonts.getChildFile ("SpaceGrotesk-Regular.ttf")) };
 
     if (faces.medium == nullptr || faces.bold == nullptr || faces.regular == nullptr)
     {
-        std::cerr << "velmora-skin: the Space Grotesk faces are missing from " << fonts.getFullPathName() << "\n";
+        std::cerr << "velmora-skin: the Space Grotesk faces (SpaceGrotesk-Medium.ttf, -Bold.ttf, -Regular.ttf) are missing from "
+                  << fonts.getFullPathName()
+                  << (fonts != juce::File (VELMORA_BUILD_FONT_DIR) ? " (without --fonts: the build's, " VELMORA_BUILD_FONT_DIR ")" : "")
+                  << "\n";
         return 1;
     }
 

@@ -25,7 +25,8 @@ namespace
         const auto path = fs::u8path (file.getFullPathName().toStdString());
         const auto canonical = fs::weakly_canonical (path, error);
         const auto utf8 = error ? path.u8string() : canonical.u8string();
-        const auto name = juce::String::fromUTF8 (utf8.data(), (int) utf8.size());
+        // char before C++20, char8_t since: the bytes are UTF-8 either way.
+        const auto name = juce::String::fromUTF8 (reinterpret_cast<const char*> (utf8.data()), (int) utf8.size());
         return (juce::File::areFileNamesCaseSensitive() ? name : name.toLowerCase()).toStdString();
     }
 

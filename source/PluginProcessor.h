@@ -3,14 +3,12 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
-#include "dsp/BandChannel.h"
-#include "dsp/CrossoverNetwork.h"
+#include "dsp/MultibandReverb.h"
 #include "state/Parameters.h"
 #include "state/PresetManager.h"
 
 #include <array>
 #include <atomic>
-#include <vector>
 
 namespace vlm
 {
@@ -18,16 +16,12 @@ namespace vlm
     {
     public:
         static constexpr int analyserBlockSize = 2048;
-        static constexpr int numBands = CrossoverNetwork::numBands;
+        static constexpr int numBands = MultibandReverb::numBands;
 
         ReverbPluginAudioProcessor();
         ~ReverbPluginAudioProcessor() override = default;
 
         static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
-
-        /** Applies the audio path's limits to raw crossover values: nothing below 20 Hz, nothing
-            above 0.49 fs, each split at least 5 % above the one below. */
-        static std::array<float, 3> limitSplitFrequencies (float r1, float r2, float r3, double sampleRate);
 
         //==============================================================================
         void prepareToPlay (double sampleRate, int samplesPerBlock) override;
@@ -65,14 +59,13 @@ namespace vlm
 
         PresetManager& getPresetManager() noexcept { return presetManager; }
         double getCurrentSampleRate() const noexcept { return currentSampleRate; }
-        const BandChannel& getBand (int band) const noexcept { return bands[(size_t) band]; }
 
         /** Every band idle (see BandChannel): silent blocks then cost next to nothing. */
-        bool isIdle() const noexcept;
+        bool isIdle() const noexcept { return multiband.isIdle(); }
 
         /** On by default; off, every block is processed in full (to compare the two). Audio thread
             or before prepareToPlay only. */
-        void setIdleSkipping (bool shouldSkip) noexcept;
+        void setIdleSkipping (bool shouldSkip) noexcept { multiband.setIdleSkipping (shouldSkip); }
 
         juce::AudioProcessorValueTreeState apvts;
 
@@ -93,26 +86,15 @@ namespace vlm
             std::atomic<float>* dryWet = nullptr;
         };
 
-        using BandFlags = std::array<bool, numBands>;
-        using AllBandSettings = std::array<BandSettings, numBands>;
-
         /** A host block no longer than the prepared size, through the whole path: the parameters are
-            read once, then gains, crossover and bands run, or the block passes as silence. */
+            read once, then the multiband path runs and the output goes to the analyser. */
         void processPreparedBlock (juce::AudioBuffer<float>& buffer);
 
-        // The steps of processPreparedBlock, in order.
-        bool updateCrossoverGlide() noexcept;
-        BandFlags readAudibleBands() const noexcept;
-        void skipSilentBlock (juce::AudioBuffer<float>& buffer, int numChannels) noexcept;
-        void splitIntoBands (const juce::AudioBuffer<float>& buffer, int numChannels, bool crossoverGliding) noexcept;
-        void sumBands (juce::AudioBuffer<float>& buffer, int numChannels) noexcept;
+        /** Every parameter the audio path uses, read once. */
+        MultibandSettings readSettings() const noexcept;
+
         void feedAnalyser (const juce::AudioBuffer<float>& buffer, int numChannels) noexcept;
-
         void pushAnalyserSample (float m) noexcept;
-
-        /** Whether a block can pass as silence without running the crossover or the bands. */
-        bool canSkipBlock (const juce::AudioBuffer<float>& buffer, int numChannels, bool crossoverGliding, const AllBandSettings& settings,
-                           const BandFlags& audible) const noexcept;
 
         std::array<float, analyserBlockSize> analyserFifo {};
         std::array<float, analyserBlockSize> analyserBlock {};
@@ -121,20 +103,14 @@ namespace vlm
 
         PresetManager presetManager { apvts };
 
-        CrossoverNetwork crossover;
-        std::array<BandChannel, numBands> bands;
+        MultibandReverb multiband;
         std::array<BandParameters, numBands> bandParameters;
-        std::array<juce::AudioBuffer<float>, numBands> bandBuffers;
 
         std::array<std::atomic<float>*, 3> crossoverParams {};
         std::array<std::atomic<float>*, numBands> soloParams {};
-        std::array<float, 3> lastCrossoverTargets { -1.0f, -1.0f, -1.0f };
-        std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative>, 3> crossoverSmoothers;
-        std::array<std::vector<float>, 3> crossoverRamps;
 
         std::atomic<float>* inputGainParam = nullptr;
         std::atomic<float>* outputGainParam = nullptr;
-        juce::dsp::Gain<float> inputGain, outputGain;
 
         double currentSampleRate = 44100.0;
         int preparedBlockSize = 0;

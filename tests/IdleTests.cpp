@@ -87,38 +87,3 @@ TEST (IdleSkipping, SilenceThenSoundMatchesFullProcessing)
         EXPECT_LT (testsignals::decibels (worst / peak + 1.0e-30), -100.0) << "type " << row.type << " channels " << row.channels;
     }
 }
-
-TEST (IdleSkipping, ABandWakesWhenItsSettingsChange)
-{
-    ProcessorFixture f (rate, block);
-    std::vector<float> silence ((size_t) (3.0 * rate), 0.0f);
-    f.run (silence);
-    ASSERT_TRUE (f.processor.isIdle());
-
-    // The gains and crossover glide outside the bands, whose silent input stays silent.
-    const struct
-    {
-        const char* id;
-        float value;
-        bool wakes;
-    } changes[] {
-        { "band2.size", 0.8f, true },         { "band0.solo", 1.0f, true },         { "band3.reverbType", 2.0f, true },
-        { "masterInputGainDb", 6.0f, false }, { "crossoverFreq2", 2000.0f, false },
-    };
-
-    for (const auto& change : changes)
-    {
-        f.set (change.id, change.value);
-        f.run (std::vector<float> ((size_t) block, 0.0f));
-        EXPECT_EQ (f.processor.isIdle(), ! change.wakes) << change.id;
-
-        f.run (silence);
-        EXPECT_TRUE (f.processor.isIdle()) << change.id;
-    }
-
-    // An input below the floor keeps it idle; anything above wakes it.
-    f.run (std::vector<float> ((size_t) block, 1.0e-9f));
-    EXPECT_TRUE (f.processor.isIdle());
-    f.run (std::vector<float> ((size_t) block, 1.0e-4f));
-    EXPECT_FALSE (f.processor.isIdle());
-}

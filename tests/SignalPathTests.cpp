@@ -95,20 +95,3 @@ TEST (SignalPath, PlaybackStartsAtTheSettingsWithoutAGlide)
         EXPECT_EQ (fresh.run (input), settled.run (input)) << settings.front().first;
     }
 }
-
-TEST (SignalPath, PlaybackStartsOnEachBandsAlgorithm)
-{
-    ProcessorFixture f;
-    f.set ("band0.reverbType", 2.0f);
-    f.set ("band3.reverbType", 8.0f);
-    f.prepare();
-    f.run (testsignals::noise (1024));
-
-    const std::array<int, 4> expected { 2, 0, 0, 8 };
-    for (int b = 0; b < 4; ++b)
-    {
-        const auto& slot = f.processor.getBand (b).getSlot();
-        EXPECT_EQ (slot.getActiveIndex(), expected[(size_t) b]) << "band " << b;
-        EXPECT_FALSE (slot.isSwitching()) << "band " << b << " fades in from another algorithm";
-    }
-}

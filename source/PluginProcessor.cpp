@@ -46,22 +46,19 @@ namespace vlm
 
     void ReverbPluginAudioProcessor::BandParameters::bind (juce::AudioProcessorValueTreeState& tree, int band)
     {
-        auto raw = [&] (const char* suffix) { return rawValue (tree, ParamIDs::band (band, suffix)); };
-
-        enabled = raw (ParamIDs::enabled);
-        reverbType = raw (ParamIDs::reverbType);
-        preDelayMs = raw (ParamIDs::preDelayMs);
-        size = raw (ParamIDs::size);
-        decay = raw (ParamIDs::decay);
-        damping = raw (ParamIDs::damping);
-        width = raw (ParamIDs::width);
-        dryWet = raw (ParamIDs::dryWet);
+        for (size_t i = 0; i < values.size(); ++i)
+            values[i] = rawValue (tree, ParamIDs::band (band, bandParameterSpecs[i].suffix));
     }
 
     BandSettings ReverbPluginAudioProcessor::BandParameters::read() const noexcept
     {
-        return { enabled->load(), reverbType->load(), preDelayMs->load(), size->load(),
-                 decay->load(),   damping->load(),    width->load(),      dryWet->load() };
+        BandSettings settings;
+
+        for (size_t i = 0; i < values.size(); ++i)
+            if (const auto setting = bandParameterSpecs[i].setting)
+                settings.*setting = values[i]->load();
+
+        return settings;
     }
 
     //==============================================================================

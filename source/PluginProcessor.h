@@ -70,20 +70,14 @@ namespace vlm
         juce::AudioProcessorValueTreeState apvts;
 
     private:
-        /** Where one band's settings live in the parameter tree (its solo is read with the others'). */
+        /** Where one band's settings live in the parameter tree, a value per row of the band
+            parameter table (its solo is read with the others' for the solo rule). */
         struct BandParameters
         {
             void bind (juce::AudioProcessorValueTreeState& tree, int band);
             BandSettings read() const noexcept;
 
-            std::atomic<float>* enabled = nullptr;
-            std::atomic<float>* reverbType = nullptr;
-            std::atomic<float>* preDelayMs = nullptr;
-            std::atomic<float>* size = nullptr;
-            std::atomic<float>* decay = nullptr;
-            std::atomic<float>* damping = nullptr;
-            std::atomic<float>* width = nullptr;
-            std::atomic<float>* dryWet = nullptr;
+            std::array<std::atomic<float>*, numBandParameters> values {};
         };
 
         /** A host block no longer than the prepared size, through the whole path: the parameters are

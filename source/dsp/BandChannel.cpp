@@ -73,9 +73,7 @@ namespace vlm
         idle = false;
         quietSamples = 0;
         idleAfterSamples = (int) std::ceil (idleAfterSeconds * rate);
-
-        constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
-        lastSettings = { nan, nan, nan, nan, nan, nan, nan, nan };
+        lastSettings.reset();
     }
 
     void BandChannel::setIdleSkipping (bool shouldSkip) noexcept
@@ -93,12 +91,12 @@ namespace vlm
 
     bool BandChannel::canStayIdle (const BandSettings& settings, bool audible) const noexcept
     {
-        return idle && settings == lastSettings && audibleSmoother.getTargetValue() == (audible ? 1.0f : 0.0f);
+        return idle && lastSettings == settings && audibleSmoother.getTargetValue() == (audible ? 1.0f : 0.0f);
     }
 
     void BandChannel::updateIdle (const BandSettings& settings, float inputPeak, float reverbPeak, int numSamples) noexcept
     {
-        const auto unchanged = settings == lastSettings;
+        const auto unchanged = lastSettings == settings;
         lastSettings = settings;
 
         if (idleSkipping && unchanged && ! mustKeepProcessing() && inputPeak < silence && reverbPeak < silence)

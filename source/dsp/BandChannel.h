@@ -1,40 +1,17 @@
 #pragma once
 
+#include "dsp/BandSettings.h"
 #include "dsp/PreDelayLine.h"
 #include "dsp/reverb/ReverbEngineSlot.h"
 
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
-#include <atomic>
+#include <optional>
 #include <vector>
 
 namespace vlm
 {
-    /** A band's settings in the parameters' own units, as the processor reads them once per block
-        (the defaults are the parameters' defaults). Raw values: the band decides what they mean, so a
-        NaN from a host reaches the same guards it always did. */
-    struct BandSettings
-    {
-        float enabled = 1.0f;      // the reverb is on above 0.5
-        float reverbType = 0.0f;   // ReverbType index, rounded by the slot
-        float preDelayMs = 20.0f;
-        float size = 0.5f;
-        float decayMs = 50.0f;
-        float damping = 0.5f;
-        float width = 0.5f;
-        float dryWet = 0.35f;
-
-        /** Every value the same; a NaN never equals itself, so it keeps an idle band awake. */
-        bool operator== (const BandSettings& other) const noexcept
-        {
-            return enabled == other.enabled && reverbType == other.reverbType && preDelayMs == other.preDelayMs && size == other.size
-                   && decayMs == other.decayMs && damping == other.damping && width == other.width && dryWet == other.dryWet;
-        }
-
-        bool operator!= (const BandSettings& other) const noexcept { return ! (*this == other); }
-    };
-
     /** The solo rule: while any band is soloed only the soloed bands are heard; with none soloed,
         all are. */
     template <size_t NumBands>
@@ -103,15 +80,15 @@ namespace vlm
         PreDelayLine preDelayLine;
         Smoother preDelaySmoother;
         ReverbEngineSlot slot;
-        Smoother mixSmoother { 0.35f };
-        Smoother enableSmoother { 1.0f };
+        Smoother mixSmoother { bandDefaults.dryWet };
+        Smoother enableSmoother { bandDefaults.enabled };
         Smoother audibleSmoother { 1.0f };
         Smoother widthSmoother { 1.0f };
         std::vector<float> gainValues;
         std::vector<float> delayValues;
         juce::AudioBuffer<float> dryBuffer;
 
-        BandSettings lastSettings {};   // all NaN after prepare: the first block counts as a change
+        std::optional<BandSettings> lastSettings;   // none after prepare: the first block counts as a change
         bool idle = false, idleSkipping = true;
         int quietSamples = 0, idleAfterSamples = 0;
     };

@@ -1,6 +1,6 @@
 #include "state/Parameters.h"
 
-#include "dsp/reverb/ReverbType.h"
+#include "dsp/MultibandReverb.h"
 
 namespace vlm
 {
@@ -31,6 +31,27 @@ namespace vlm
         juce::ParameterID versioned (const juce::String& id)
         {
             return { id, 1 };
+        }
+
+        std::unique_ptr<juce::RangedAudioParameter> bandParameter (int band, const BandParameterSpec& spec)
+        {
+            const auto id = versioned (ParamIDs::band (band, spec.suffix));
+            const auto name = BandDefs::names[(size_t) band] + spec.name;
+
+            switch (spec.kind)
+            {
+                case BandParameterSpec::Kind::toggle:
+                    return std::make_unique<juce::AudioParameterBool> (id, name, spec.defaultValue > 0.5f);
+                case BandParameterSpec::Kind::choice:
+                    return std::make_unique<juce::AudioParameterChoice> (
+                        id, name, juce::StringArray (ReverbTypeInfo::names, ReverbTypeInfo::count), (int) spec.defaultValue);
+                case BandParameterSpec::Kind::number:
+                    break;
+            }
+
+            auto range = spec.centre > 0.0f ? skewedRange (spec.start, spec.end, spec.centre) : Range (spec.start, spec.end, spec.interval);
+            return std::make_unique<juce::AudioParameterFloat> (
+                id, name, range, spec.defaultValue, withText ([rule = spec.text] (float v) { return ValueText::forRule (rule, v); }));
         }
     }
 
@@ -75,52 +96,50 @@ namespace vlm
         return juce::String (nearest (ms)) + " ms";
     }
 
+    juce::String ValueText::forRule (ValueTextRule rule, float value)
+    {
+        switch (rule)
+        {
+            case ValueTextRule::milliseconds:
+                return milliseconds (value);
+            case ValueTextRule::percent:
+                return percent (value);
+            case ValueTextRule::time:
+                return time (value);
+            case ValueTextRule::widthPercent:
+                return widthPercent (value);
+            case ValueTextRule::framework:
+                break;
+        }
+
+        return {};
+    }
+
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     {
         juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
+        constexpr MultibandSettings defaults;
         const auto crossoverRange = skewedRange (20.0f, 20000.0f, 1000.0f);
         const auto gainRange = Range (-24.0f, 24.0f, 0.01f);
-        const auto unitRange = Range (0.0f, 1.0f, 0.001f);
 
-        const std::array<std::pair<const char*, float>, 3> crossovers {
-            { { ParamIDs::crossoverFreq1, 200.0f }, { ParamIDs::crossoverFreq2, 1000.0f }, { ParamIDs::crossoverFreq3, 5000.0f } }
-        };
+        const std::array<const char*, 3> crossovers { ParamIDs::crossoverFreq1, ParamIDs::crossoverFreq2, ParamIDs::crossoverFreq3 };
 
         for (size_t i = 0; i < crossovers.size(); ++i)
         {
             const auto name = "Crossover " + BandDefs::names[i] + " / " + BandDefs::names[i + 1];
-            layout.add (std::make_unique<juce::AudioParameterFloat> (versioned (crossovers[i].first), name, crossoverRange,
-                                                                     crossovers[i].second, withText (ValueText::frequency)));
+            layout.add (std::make_unique<juce::AudioParameterFloat> (versioned (crossovers[i]), name, crossoverRange,
+                                                                     defaults.crossoverHz[i], withText (ValueText::frequency)));
         }
 
-        layout.add (std::make_unique<juce::AudioParameterFloat> (versioned (ParamIDs::masterInputGainDb), "Input Gain", gainRange, 0.0f,
-                                                                 withText (ValueText::decibels)));
-        layout.add (std::make_unique<juce::AudioParameterFloat> (versioned (ParamIDs::masterOutputGainDb), "Output Gain", gainRange, 0.0f,
-                                                                 withText (ValueText::decibels)));
+        layout.add (std::make_unique<juce::AudioParameterFloat> (versioned (ParamIDs::masterInputGainDb), "Input Gain", gainRange,
+                                                                 defaults.inputGainDb, withText (ValueText::decibels)));
+        layout.add (std::make_unique<juce::AudioParameterFloat> (versioned (ParamIDs::masterOutputGainDb), "Output Gain", gainRange,
+                                                                 defaults.outputGainDb, withText (ValueText::decibels)));
 
         for (int b = 0; b < BandDefs::count; ++b)
-        {
-            const auto& bandName = BandDefs::names[(size_t) b];
-            auto id = [b] (const char* suffix) { return versioned (ParamIDs::band (b, suffix)); };
-
-            layout.add (std::make_unique<juce::AudioParameterBool> (id (ParamIDs::enabled), bandName + " Reverb Enabled", true));
-            layout.add (std::make_unique<juce::AudioParameterBool> (id (ParamIDs::solo), bandName + " Solo", false));
-            layout.add (std::make_unique<juce::AudioParameterChoice> (id (ParamIDs::reverbType), bandName + " Reverb Type",
-                                                                      juce::StringArray (ReverbTypeInfo::names, ReverbTypeInfo::count), 0));
-            layout.add (std::make_unique<juce::AudioParameterFloat> (
-                id (ParamIDs::preDelayMs), bandName + " Pre-Delay", Range (0.0f, 250.0f, 0.1f), 20.0f, withText (ValueText::milliseconds)));
-            layout.add (std::make_unique<juce::AudioParameterFloat> (id (ParamIDs::size), bandName + " Size", unitRange, 0.5f,
-                                                                     withText (ValueText::percent)));
-            layout.add (std::make_unique<juce::AudioParameterFloat> (
-                id (ParamIDs::decay), bandName + " Decay", skewedRange (50.0f, 10000.0f, 400.0f), 50.0f, withText (ValueText::time)));
-            layout.add (std::make_unique<juce::AudioParameterFloat> (id (ParamIDs::damping), bandName + " Damping", unitRange, 0.5f,
-                                                                     withText (ValueText::percent)));
-            layout.add (std::make_unique<juce::AudioParameterFloat> (id (ParamIDs::width), bandName + " Width", unitRange, 0.5f,
-                                                                     withText (ValueText::widthPercent)));
-            layout.add (std::make_unique<juce::AudioParameterFloat> (id (ParamIDs::dryWet), bandName + " Dry/Wet", unitRange, 0.35f,
-                                                                     withText (ValueText::percent)));
-        }
+            for (const auto& spec : bandParameterSpecs)
+                layout.add (bandParameter (b, spec));
 
         return layout;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/CrossoverNetwork.h"
+#include "state/BandParameterSpecs.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -15,16 +16,6 @@ namespace vlm
         inline constexpr const char* crossoverFreq3 = "crossoverFreq3";
         inline constexpr const char* masterInputGainDb = "masterInputGainDb";
         inline constexpr const char* masterOutputGainDb = "masterOutputGainDb";
-
-        inline constexpr const char* enabled = "enabled";
-        inline constexpr const char* solo = "solo";
-        inline constexpr const char* reverbType = "reverbType";
-        inline constexpr const char* preDelayMs = "preDelayMs";
-        inline constexpr const char* size = "size";
-        inline constexpr const char* decay = "decay";
-        inline constexpr const char* damping = "damping";
-        inline constexpr const char* width = "width";
-        inline constexpr const char* dryWet = "dryWet";
 
         /** "band" + index + "." + suffix, e.g. band(2, "decay") == "band2.decay". */
         juce::String band (int band, const juce::String& suffix);
@@ -49,5 +40,8 @@ namespace vlm
         juce::String percent (float fraction);
         juce::String time (float ms);
         juce::String widthPercent (float width);
+
+        /** The text of a value under a band parameter's rule; the framework's rule has none here. */
+        juce::String forRule (ValueTextRule rule, float value);
     }
 }

@@ -26,10 +26,6 @@ namespace vlm::ui
             return index == 0 ? ParamIDs::crossoverFreq1 : index == 1 ? ParamIDs::crossoverFreq2 : ParamIDs::crossoverFreq3;
         }
 
-        constexpr std::array<const char*, 9> bandSuffixes { ParamIDs::enabled,    ParamIDs::solo,  ParamIDs::reverbType,
-                                                            ParamIDs::preDelayMs, ParamIDs::size,  ParamIDs::decay,
-                                                            ParamIDs::damping,    ParamIDs::width, ParamIDs::dryWet };
-
         float realValue (const juce::RangedAudioParameter* p)
         {
             return p != nullptr ? p->convertFrom0to1 (p->getValue()) : 0.0f;
@@ -57,11 +53,9 @@ namespace vlm::ui
     //==============================================================================
     Context::Context (ReverbPluginAudioProcessor& p) : processor (p)
     {
-        static_assert (bandSuffixes.size() == numBandSuffixes);
-
-        for (int b = 0; b < BandDefs::count; ++b)
-            for (int s = 0; s < numBandSuffixes; ++s)
-                bandParameters[(size_t) b][(size_t) s] = parameter (ParamIDs::band (b, bandSuffixes[(size_t) s]));
+        for (size_t b = 0; b < bandParameters.size(); ++b)
+            for (size_t s = 0; s < bandParameterSpecs.size(); ++s)
+                bandParameters[b][s] = parameter (ParamIDs::band ((int) b, bandParameterSpecs[s].suffix));
 
         for (int k = 0; k < 3; ++k)
             crossoverParameters[(size_t) k] = parameter (crossoverID (k));
@@ -74,14 +68,12 @@ namespace vlm::ui
 
     juce::RangedAudioParameter* Context::bandParameter (int band, const juce::String& suffix) const
     {
-        if (band < 0 || band >= BandDefs::count)
+        const auto row = bandParameterIndex (suffix.toRawUTF8());
+
+        if (band < 0 || band >= BandDefs::count || row < 0)
             return nullptr;
 
-        for (size_t s = 0; s < bandSuffixes.size(); ++s)
-            if (suffix == bandSuffixes[s])
-                return bandParameters[(size_t) band][s];
-
-        return nullptr;
+        return bandParameters[(size_t) band][(size_t) row];
     }
 
     juce::RangedAudioParameter* Context::crossoverParameter (int index) const

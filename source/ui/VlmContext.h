@@ -5,6 +5,7 @@
 #include "dsp/reverb/ReverbType.h"
 #include "state/Parameters.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -38,13 +39,21 @@ namespace vlm::ui
 
     /** A band's six knobs in the order the surface creates them (the cell index). */
     inline constexpr std::array<Cell, 6> cells { {
-        { "PRE-DELAY", "preDelayMs", ParamKind::PreDelay },
-        { "SIZE", "size", ParamKind::Size },
-        { "DECAY", "decay", ParamKind::Decay },
-        { "DAMPING", "damping", ParamKind::Damping },
-        { "WIDTH", "width", ParamKind::Width },
-        { "MIX", "dryWet", ParamKind::Mix },
+        { "PRE-DELAY", ParamIDs::preDelayMs, ParamKind::PreDelay },
+        { "SIZE", ParamIDs::size, ParamKind::Size },
+        { "DECAY", ParamIDs::decay, ParamKind::Decay },
+        { "DAMPING", ParamIDs::damping, ParamKind::Damping },
+        { "WIDTH", ParamIDs::width, ParamKind::Width },
+        { "MIX", ParamIDs::dryWet, ParamKind::Mix },
     } };
+
+    /** Every knob turns a number of the band parameter table. */
+    static_assert (std::all_of (cells.begin(), cells.end(),
+                                [] (const Cell& cell)
+                                {
+        const auto row = bandParameterIndex (cell.suffix);
+        return row >= 0 && bandParameterSpecs[(size_t) row].kind == BandParameterSpec::Kind::number;
+    }));
 
     /** The surface's own band names; the host-facing parameter names use BandDefs::names. */
     inline constexpr std::array<const char*, BandDefs::count> bandNames { "LOW", "LOW-MID", "HIGH-MID", "HIGH" };
@@ -110,8 +119,7 @@ namespace vlm::ui
         std::function<void (const juce::String&)> showHint;
 
     private:
-        static constexpr int numBandSuffixes = 9;
-        std::array<std::array<juce::RangedAudioParameter*, numBandSuffixes>, BandDefs::count> bandParameters {};
+        std::array<std::array<juce::RangedAudioParameter*, numBandParameters>, BandDefs::count> bandParameters {};
         std::array<juce::RangedAudioParameter*, 3> crossoverParameters {};
 
         JUCE_DECLARE_NON_COPYABLE (Context)

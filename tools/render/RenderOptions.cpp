@@ -2,6 +2,8 @@
 
 #include "AudioFiles.h"
 
+#include "state/BandParameterSpecs.h"
+
 #include <numeric>
 
 using namespace vlm;
@@ -353,6 +355,65 @@ juce::String RenderCommandLine::loadPreset (PresetManager& presets, const juce::
     return "unknown preset '" + wanted + "'; nearest: " + near.joinIntoString (", ") + " (see --list-presets)";
 }
 
+namespace
+{
+    /** `text` cut into lines of at most `width` characters at its spaces. */
+    juce::StringArray wrapped (const juce::String& text, int width)
+    {
+        juce::StringArray lines;
+
+        for (const auto& word : juce::StringArray::fromTokens (text, " ", {}))
+        {
+            if (lines.isEmpty() || lines[lines.size() - 1].length() + 1 + word.length() > width)
+                lines.add (word);
+            else
+                lines.set (lines.size() - 1, lines[lines.size() - 1] + " " + word);
+        }
+
+        return lines;
+    }
+
+    /** One entry per band parameter: its ID and what values it takes. */
+    juce::String bandParameterHelp()
+    {
+        constexpr int idIndent = 22, valueIndent = 57, lineWidth = 97;
+        juce::String help;
+
+        for (const auto& spec : bandParameterSpecs)
+        {
+            juce::String values;
+
+            switch (spec.kind)
+            {
+                case BandParameterSpec::Kind::toggle:
+                    values = "0 or 1";
+                    break;
+                case BandParameterSpec::Kind::choice:
+                    values = "0.." + juce::String (ReverbTypeInfo::count - 1) + " or "
+                             + juce::StringArray (ReverbTypeInfo::names, ReverbTypeInfo::count).joinIntoString (", ");
+                    break;
+                case BandParameterSpec::Kind::number:
+                    values = (formatNumber (spec.start) + " to " + formatNumber (spec.end) + " " + spec.unit).trimEnd();
+                    break;
+            }
+
+            if (juce::String (spec.note).isNotEmpty())
+                values << ": " << spec.note;
+
+            auto entry = juce::String::repeatedString (" ", idIndent) + "band<b>." + spec.suffix;
+
+            for (const auto& line : wrapped (values, lineWidth - valueIndent))
+            {
+                entry = entry.paddedRight (' ', valueIndent) + line;
+                help << entry << "\n";
+                entry = {};
+            }
+        }
+
+        return help;
+    }
+}
+
 juce::String RenderCommandLine::helpText()
 {
     return R"(velmora-render: render an audio file through Velmora, offline.
@@ -384,17 +445,8 @@ options:
                     crossoverFreq1..3 in Hz (20 to 20000),
                     masterInputGainDb, masterOutputGainDb in dB (-24 to 24),
                     and per band b = 0..3 (0 is the lowest band):
-                      band<b>.enabled, band<b>.solo      0 or 1
-                      band<b>.reverbType                 0..8 or Room, Hall, Plate, Chamber,
-                                                         Spring, Ambience, Shimmer, Reverse, Gated
-                      band<b>.preDelayMs                 0 to 250 ms
-                      band<b>.decay                      50 to 10000 ms
-                      band<b>.size, .damping, .dryWet    0 to 1
-                      band<b>.width                      0 to 1: 0.5 leaves the stereo image as
-                                                         it is (the editor's 0 %), 0 makes the
-                                                         reverb mono (-100 %), 1 doubles its side
-                                                         signal (+100 %)
-                    e.g. --set band2.decay=1500 --set crossoverFreq1=250 --set band0.reverbType=2
+)" + bandParameterHelp()
+           + R"(                    e.g. --set band2.decay=1500 --set crossoverFreq1=250 --set band0.reverbType=2
   --preset NAME     load a factory or user preset first, by name or as "Category/Name"
   --state FILE      restore a state blob saved by a host (or by --save-state) first
   --save-state FILE save the plug-in's state after the settings (and the render) to FILE

@@ -1,0 +1,25 @@
+#pragma once
+
+namespace vlm
+{
+    /** A band's settings in the parameters' own units, as the processor reads them once per block;
+        the units are in the names, and fractions run from 0 to 1. Raw values: the band decides what
+        they mean, so a NaN from a host reaches the same guards it always did. These defaults are the
+        parameters' defaults. */
+    struct BandSettings
+    {
+        float enabled = 1.0f;      // the reverb is on above 0.5
+        float reverbType = 0.0f;   // ReverbType index, rounded by the slot
+        float preDelayMs = 20.0f;
+        float size = 0.5f;
+        float decayMs = 50.0f;   // the bottom of its range
+        float damping = 0.5f;
+        float width = 0.5f;   // 0.5 leaves the stereo image as it is
+        float dryWet = 0.35f;
+
+        /** Every value the same; a NaN never equals itself, so it keeps an idle band awake. */
+        bool operator== (const BandSettings&) const noexcept = default;
+    };
+
+    inline constexpr BandSettings bandDefaults {};
+}

@@ -49,7 +49,7 @@ namespace vlm
         };
         context.showHint = [this] (const juce::String& text) { surface.setHint (text); };
 
-        surface.menuLookAndFeel = &lookAndFeel;
+        surface.setMenuLookAndFeel (&lookAndFeel);
         surface.onProgramStep = [this] (int delta) { stepProgram (delta); };
         surface.onProgramList = [this] { showPresetList(); };
         surface.onSave = [this] { beginSave(); };
@@ -90,7 +90,7 @@ namespace vlm
 
         s = s < 0.75f ? 0.75f : std::min (s, 1.5f);
 
-        surface.sizePercent = juce::roundToInt (100.0f * s);
+        surface.setSizePercent (juce::roundToInt (100.0f * s));
         surface.repaint();
 
         const auto transform = std::abs (s - 1.0f) < 0.001f ? juce::AffineTransform() : juce::AffineTransform::scale (s);
@@ -109,8 +109,7 @@ namespace vlm
     void ReverbPluginAudioProcessorEditor::copyPresetName()
     {
         auto& presets = reverbProcessor.getPresetManager();
-        surface.programName = presets.currentName;
-        surface.programCategory = presets.currentCategory;
+        surface.setProgram (presets.currentCategory, presets.currentName);
     }
 
     void ReverbPluginAudioProcessorEditor::syncPresetName()
@@ -231,12 +230,12 @@ namespace vlm
 
     void ReverbPluginAudioProcessorEditor::showPresetList()
     {
-        const auto anchor = surface.programNameHit->getScreenBounds();
+        const auto anchor = surface.key (ui::Surface::Key::programName).getScreenBounds();
 
         programListMenu().showMenuAsync (juce::PopupMenu::Options()
                                              .withParentComponent (&surface)   // so the menu takes the window's scale
                                              .withTargetScreenArea (anchor)
-                                             .withMinimumWidth (std::max (250, surface.programNameHit->getWidth())),
+                                             .withMinimumWidth (std::max (250, surface.key (ui::Surface::Key::programName).getWidth())),
                                          [safe = juce::Component::SafePointer<ReverbPluginAudioProcessorEditor> (this)] (int result)
                                          {
             if (result >= 1 && safe != nullptr)
@@ -266,7 +265,7 @@ namespace vlm
     {
         mainMenu().showMenuAsync (juce::PopupMenu::Options()
                                       .withParentComponent (&surface)   // so the menu takes the window's scale
-                                      .withTargetScreenArea (surface.menuKey->getScreenBounds())
+                                      .withTargetScreenArea (surface.key (ui::Surface::Key::menu).getScreenBounds())
                                       .withMinimumWidth (250),
                                   [safe = juce::Component::SafePointer<ReverbPluginAudioProcessorEditor> (this)] (int result)
                                   {

@@ -58,6 +58,59 @@ namespace vlm::ui
         std::function<void (int)> onProgramStep;
         std::function<void (int)> onWindowSize;
 
+        //==============================================================================
+        // What the editor sets and shows.
+
+        /** The program strip's text; an empty category shows the name alone. */
+        void setProgram (const juce::String& category, const juce::String& name);
+        const juce::String& getProgramCategory() const noexcept { return programCategory; }
+        const juce::String& getProgramName() const noexcept { return programName; }
+
+        /** The window size in percent: its key is latched and lit. */
+        void setSizePercent (int percent) noexcept { sizePercent = percent; }
+        int getSizePercent() const noexcept { return sizePercent; }
+
+        /** Empty while the hint line shows its idle title. */
+        const juce::String& getHint() const noexcept { return hint; }
+
+        /** The look of the algorithm menu; none gives the framework's. */
+        void setMenuLookAndFeel (juce::LookAndFeel* look) noexcept { menuLookAndFeel = look; }
+
+        //==============================================================================
+        // The children, for the editor to anchor its menus and overlays at and for a test's clicks.
+
+        enum class Key
+        {
+            save,
+            load,
+            menu,
+            programBack,
+            programNext,
+            programName
+        };
+
+        enum class BandKey
+        {
+            reverb,
+            solo,
+            typeName,
+            typeBack,
+            typeNext
+        };
+
+        Hit& key (Key) const;
+        Hit& bandKey (int band, BandKey) const;
+        Hit& sizeKey (int index) const { return *sizeKeys[(size_t) index]; }
+        Knob& knob (int band, int cell) const { return *knobs[(size_t) (numCells * band + cell)]; }
+        Hit& knobValue (int band, int cell) const { return *valueHits[(size_t) (numCells * band + cell)]; }
+
+        /** The input (false) or output (true) gain slider, and the key over its value. */
+        Slot& gainSlider (bool output) const { return output ? *outputSlider : *inputSlider; }
+        Hit& gainValue (bool output) const { return output ? *outputValue : *inputValue; }
+
+        Display& getDisplay() noexcept { return display; }
+
+    private:
         Context& context;
         Display display;
 
@@ -75,7 +128,6 @@ namespace vlm::ui
         int sizePercent = 100;
         juce::LookAndFeel* menuLookAndFeel = nullptr;
 
-    private:
         /** Everything the picture depends on besides the layout. */
         struct Shown
         {
@@ -96,6 +148,12 @@ namespace vlm::ui
         void paintBand (juce::Graphics&, int band);
         void paintSlider (juce::Graphics&, Slot*, juce::Rectangle<float> labelArea, juce::Rectangle<float> valueArea);
         juce::String programText() const;
+
+        /** A control's normalised value, or the fallback when it has no parameter. */
+        static float normalisedValue (const juce::RangedAudioParameter* p, float fallback)
+        {
+            return p != nullptr ? p->getValue() : fallback;
+        }
 
         SpectrumAnalyser analyser;
 

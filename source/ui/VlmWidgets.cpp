@@ -3,8 +3,6 @@
 #include "ui/VlmHints.h"
 #include "ui/VlmLayout.h"
 
-#include "PluginProcessor.h"
-#include "state/Parameters.h"
 #include "ui/context/ContextLookAndFeel.h"
 
 #include <cmath>

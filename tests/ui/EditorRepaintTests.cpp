@@ -11,6 +11,7 @@
 #include <memory>
 
 using namespace vlm;
+using vlm::ui::Surface;
 
 namespace
 {
@@ -89,7 +90,7 @@ namespace
 TEST_F (EditorRepaint, PaintingOnlyWhatChangedShowsWhatAFullPaintShows)
 {
     auto& surface = editor->surface;
-    auto& knob = *surface.knobs[8];   // the low-mid band's decay
+    auto& knob = surface.knob (1, 2);   // the low-mid band's decay
     const auto centre = knob.getLocalBounds().getCentre().toFloat();
 
     const struct
@@ -97,10 +98,7 @@ TEST_F (EditorRepaint, PaintingOnlyWhatChangedShowsWhatAFullPaintShows)
         const char* what;
         std::function<void()> act;
     } steps[] {
-        { "a host moves a knob",
-          [&] {
-        set (ParamIDs::band (1, "decay"), 0.8f);
-         } },
+        { "a host moves a knob", [&] { set (ParamIDs::band (1, "decay"), 0.8f); } },
         { "the user drags a knob", [&]
           {
         knob.mouseEnter (mouse (knob, centre, centre));
@@ -111,13 +109,20 @@ TEST_F (EditorRepaint, PaintingOnlyWhatChangedShowsWhatAFullPaintShows)
         { "the pointer leaves the knob", [&] { knob.mouseExit (mouse (knob, {}, {})); } },
         { "a gain moves far left", [&] { set (ParamIDs::masterInputGainDb, 0.0f); } },
         { "a gain moves back", [&] { set (ParamIDs::masterInputGainDb, 0.7f); } },
-        { "solo on", [&] { surface.toggle (2, ParamIDs::solo); } }, { "solo off", [&] { surface.toggle (2, ParamIDs::solo); } },
+        { "solo on", [&] { surface.toggle (2, ParamIDs::solo); } },
+        { "solo off", [&] { surface.toggle (2, ParamIDs::solo); } },
         { "a band's reverb off", [&] { surface.toggle (0, ParamIDs::enabled); } },
         { "an algorithm step", [&] { surface.stepAlgorithm (3, +1); } },
         { "a host switches an algorithm", [&] { set (ParamIDs::band (1, "reverbType"), 6.0f / 8.0f); } },
-        { "a key held down", [&] { surface.typeBackKeys[1]->mouseDown (mouse (*surface.typeBackKeys[1], {}, {})); } },
-        { "and let go outside", [&] { surface.typeBackKeys[1]->mouseExit (mouse (*surface.typeBackKeys[1], {}, {})); } },
-        { "a crossover moves", [&] { surface.context.setCrossover (1, 2500.0f); } }, { "a preset loads", [&] { editor->loadProgram (7); } },
+        { "a key held down",
+          [&] {
+        surface.bandKey (1, Surface::BandKey::typeBack).mouseDown (mouse (surface.bandKey (1, Surface::BandKey::typeBack), {}, {}));
+         } },
+        { "and let go outside",
+          [&] {
+        surface.bandKey (1, Surface::BandKey::typeBack).mouseExit (mouse (surface.bandKey (1, Surface::BandKey::typeBack), {}, {}));
+         } },
+        { "a crossover moves", [&] { editor->context.setCrossover (1, 2500.0f); } }, { "a preset loads", [&] { editor->loadProgram (7); } },
         { "reset to Init flashes", [&] { editor->performMenuItem (ReverbPluginAudioProcessorEditor::resetToInit); } },
         { "analyser blocks arrive", [&] { play (2048, 0.5f); } }, { "louder", [&] { play (2048, 1.0f); } },
         { "quieter", [&] { play (4096, 0.05f); } }, { "the window grows to 150 %", [&] { editor->chooseWindowSize (150); } },

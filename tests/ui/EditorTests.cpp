@@ -7,6 +7,7 @@
 #include <memory>
 
 using namespace vlm;
+using vlm::ui::Surface;
 
 namespace juce
 {
@@ -52,7 +53,7 @@ namespace
             return -1;
         }
 
-        juce::String program() { return editor->surface.programCategory + " / " + editor->surface.programName; }
+        juce::String program() { return editor->surface.getProgramCategory() + " / " + editor->surface.getProgramName(); }
 
         float decay0() { return processor.apvts.getRawParameterValue (ParamIDs::band (0, ParamIDs::decay))->load(); }
 
@@ -83,7 +84,7 @@ TEST_F (EditorTest, WindowFollowsTheStoredScale)
         auto& e = open();
         EXPECT_EQ (e.getWidth(), row.width) << row.stored.toString();
         EXPECT_EQ (e.getHeight(), row.height) << row.stored.toString();
-        EXPECT_EQ (e.surface.sizePercent, row.percent) << row.stored.toString();
+        EXPECT_EQ (e.surface.getSizePercent(), row.percent) << row.stored.toString();
         EXPECT_EQ (e.surface.getBounds(), juce::Rectangle<int> (0, 0, 1200, 880));
         EXPECT_EQ (e.surface.getTransform(), e.valueOverlay.getTransform());
         EXPECT_EQ (e.surface.getTransform().isIdentity(), row.percent == 100);
@@ -134,7 +135,7 @@ TEST_F (EditorTest, ProgramStepsWrapAndCountFromTheFirstEntryWhenNoneIsCurrent)
         e.surface.onProgramStep (row.delta);
 
         EXPECT_EQ (presets().currentIndex, row.loaded) << row.current << " " << row.delta;
-        EXPECT_EQ (e.surface.programName, presets().entries[(size_t) row.loaded].name);
+        EXPECT_EQ (e.surface.getProgramName(), presets().entries[(size_t) row.loaded].name);
     }
 }
 
@@ -203,7 +204,7 @@ TEST_F (EditorTest, ResetToInitFlashesFor45Ticks)
     e.performMenuItem (ReverbPluginAudioProcessorEditor::resetToInit);
 
     EXPECT_EQ (presets().currentIndex, 0);
-    EXPECT_EQ (e.surface.programName, "Init");
+    EXPECT_EQ (e.surface.getProgramName(), "Init");
     EXPECT_EQ ((double) processor.apvts.state[uiScale], 1.25);   // the window size is kept
     EXPECT_EQ (e.flashText, "Factory state restored");
 
@@ -287,7 +288,7 @@ TEST_F (EditorTest, AFailedSaveIsReportedAndLeavesNoFile)
     const auto message = e.saveTo (folder().getChildFile ("Lost.xml"));
     EXPECT_TRUE (message.startsWith ("Could not write the preset.")) << message;
     EXPECT_EQ (folder().getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, true).size(), 1);
-    EXPECT_EQ (e.surface.programName, "Init");
+    EXPECT_EQ (e.surface.getProgramName(), "Init");
     EXPECT_EQ (presets().currentName, "Init");
 }
 
@@ -322,8 +323,8 @@ TEST_F (EditorTest, LoadAcceptsOnlyPresetDocuments)
     outside.replaceWithText ("<PARAMETERS><PARAM id=\"band0.decay\" value=\"2500\"/></PARAMETERS>");
     EXPECT_EQ (e.loadFrom (outside), "");
     EXPECT_NEAR (decay0(), 2500.0f, 1.0f);
-    EXPECT_EQ (e.surface.programName, "Borrowed");
-    EXPECT_EQ (e.surface.programCategory, "");
+    EXPECT_EQ (e.surface.getProgramName(), "Borrowed");
+    EXPECT_EQ (e.surface.getProgramCategory(), "");
     EXPECT_EQ (presets().currentIndex, -1);
 
     e.surface.onProgramStep (+1);
@@ -371,7 +372,7 @@ TEST_F (EditorTest, ClosingTheWindowMidDragEndsTheHostGesture)
     {
         auto& e = open();
         juce::Component& control =
-            row.id == ParamIDs::masterOutputGainDb ? static_cast<juce::Component&> (*e.surface.outputSlider) : *e.surface.knobs[1];
+            row.id == ParamIDs::masterOutputGainDb ? static_cast<juce::Component&> (e.surface.gainSlider (true)) : e.surface.knob (0, 1);
         HostLog log (*processor.apvts.getParameter (row.id));
 
         control.mouseDown (mouse (control, { 5.0f, 5.0f }, { 5.0f, 5.0f }));
@@ -398,7 +399,7 @@ TEST_F (EditorTest, MenusTakeTheWindowsScale)
     } rows[] {
         { "main menu", [&] { e.showMainMenu(); } },
         { "program list", [&] { e.showPresetList(); } },
-        { "algorithm menu", [&] { e.surface.openTypeMenu (2, e.surface.typeNameKeys[2].get()); } },
+        { "algorithm menu", [&] { e.surface.openTypeMenu (2, &e.surface.bandKey (2, Surface::BandKey::typeName)); } },
     };
 
     for (const auto& row : rows)

@@ -52,21 +52,21 @@ TEST_F (SurfaceTest, ChildrenInOrderAtTheirPlaces)
     // The display, six strip keys, four size keys, per band five keys and six knob/value pairs,
     // then the two sliders and their values.
     ASSERT_EQ (surface.getNumChildComponents(), 1 + 6 + 4 + 4 * (5 + 12) + 4);
-    EXPECT_EQ (surface.getChildComponent (0), &surface.display);
-    EXPECT_EQ (surface.getChildComponent (1), surface.saveKey.get());
-    EXPECT_EQ (surface.getChildComponent (11), surface.reverbKeys[0].get());
-    EXPECT_EQ (surface.getChildComponent (16), surface.knobs[0].get());
-    EXPECT_EQ (surface.getChildComponent (17), surface.valueHits[0].get());
-    EXPECT_EQ (surface.getChildComponent (79), surface.inputSlider.get());
-    EXPECT_EQ (surface.getChildComponent (82), surface.outputValue.get());
+    EXPECT_EQ (surface.getChildComponent (0), &surface.getDisplay());
+    EXPECT_EQ (surface.getChildComponent (1), &surface.key (Surface::Key::save));
+    EXPECT_EQ (surface.getChildComponent (11), &surface.bandKey (0, Surface::BandKey::reverb));
+    EXPECT_EQ (surface.getChildComponent (16), &surface.knob (0, 0));
+    EXPECT_EQ (surface.getChildComponent (17), &surface.knobValue (0, 0));
+    EXPECT_EQ (surface.getChildComponent (79), &surface.gainSlider (false));
+    EXPECT_EQ (surface.getChildComponent (82), &surface.gainValue (true));
 
-    EXPECT_EQ (surface.display.getBounds(), juce::Rectangle<int> (36, 120, 1128, 180));
-    EXPECT_EQ (surface.sizeKeys[3]->getBounds(), juce::Rectangle<int> (1112, 30, 52, 40));
-    EXPECT_EQ (surface.knobs[6 * 1 + 2]->getBounds(), juce::Rectangle<int> (217 + 288 + 8, 491, 62, 62));
-    EXPECT_EQ (surface.valueHits[6 * 3 + 5]->getBounds(), juce::Rectangle<int> (212 + 864, 684, 88, 24));
-    EXPECT_EQ (surface.typeNameKeys[2]->getBounds(), juce::Rectangle<int> (86 + 576, 356, 164, 34));
-    EXPECT_EQ (surface.outputSlider->getBounds(), juce::Rectangle<int> (714, 720, 348, 44));
-    EXPECT_EQ (surface.inputSlider->x1 - surface.inputSlider->x0, 348.0f);
+    EXPECT_EQ (surface.getDisplay().getBounds(), juce::Rectangle<int> (36, 120, 1128, 180));
+    EXPECT_EQ (surface.sizeKey (3).getBounds(), juce::Rectangle<int> (1112, 30, 52, 40));
+    EXPECT_EQ (surface.knob (1, 2).getBounds(), juce::Rectangle<int> (217 + 288 + 8, 491, 62, 62));
+    EXPECT_EQ (surface.knobValue (3, 5).getBounds(), juce::Rectangle<int> (212 + 864, 684, 88, 24));
+    EXPECT_EQ (surface.bandKey (2, Surface::BandKey::typeName).getBounds(), juce::Rectangle<int> (86 + 576, 356, 164, 34));
+    EXPECT_EQ (surface.gainSlider (true).getBounds(), juce::Rectangle<int> (714, 720, 348, 44));
+    EXPECT_EQ (surface.gainSlider (false).x1 - surface.gainSlider (false).x0, 348.0f);
 }
 
 TEST_F (SurfaceTest, KeysCallTheirActionsOnlyWhenInstalled)
@@ -75,8 +75,9 @@ TEST_F (SurfaceTest, KeysCallTheirActionsOnlyWhenInstalled)
     const auto record = [&calls] (juce::String what) { return [&calls, what] { calls.push_back (what); }; };
 
     // Nothing installed: clicks do nothing.
-    for (auto* key : { surface.saveKey.get(), surface.loadKey.get(), surface.menuKey.get(), surface.programBack.get(),
-                       surface.programNext.get(), surface.programNameHit.get(), surface.sizeKeys[2].get() })
+    for (auto* key : { &surface.key (Surface::Key::save), &surface.key (Surface::Key::load), &surface.key (Surface::Key::menu),
+                       &surface.key (Surface::Key::programBack), &surface.key (Surface::Key::programNext),
+                       &surface.key (Surface::Key::programName), &surface.sizeKey (2) })
         click (*key);
 
     surface.onSave = record ("save");
@@ -86,8 +87,9 @@ TEST_F (SurfaceTest, KeysCallTheirActionsOnlyWhenInstalled)
     surface.onProgramStep = [&calls] (int d) { calls.push_back ("step " + juce::String (d)); };
     surface.onWindowSize = [&calls] (int p) { calls.push_back ("size " + juce::String (p)); };
 
-    for (auto* key : { surface.saveKey.get(), surface.loadKey.get(), surface.menuKey.get(), surface.programBack.get(),
-                       surface.programNext.get(), surface.programNameHit.get(), surface.sizeKeys[0].get(), surface.sizeKeys[3].get() })
+    for (auto* key : { &surface.key (Surface::Key::save), &surface.key (Surface::Key::load), &surface.key (Surface::Key::menu),
+                       &surface.key (Surface::Key::programBack), &surface.key (Surface::Key::programNext),
+                       &surface.key (Surface::Key::programName), &surface.sizeKey (0), &surface.sizeKey (3) })
         click (*key);
 
     const std::vector<juce::String> expected { "save", "load", "menu", "step -1", "step 1", "list", "size 75", "size 150" };
@@ -115,7 +117,7 @@ TEST_F (SurfaceTest, AlgorithmStepsWrapBothWaysInOneGesture)
     {
         type.setValueNotifyingHost ((float) row.from * 0.125f);
         HostLog log (type);
-        click (row.forward ? *surface.typeNextKeys[2] : *surface.typeBackKeys[2]);
+        click (row.forward ? surface.bandKey (2, Surface::BandKey::typeNext) : surface.bandKey (2, Surface::BandKey::typeBack));
 
         EXPECT_EQ (type.getIndex(), row.to) << row.from;
         EXPECT_EQ (log.events, "bve") << row.from;
@@ -128,44 +130,44 @@ TEST_F (SurfaceTest, ReverbAndSoloKeysToggleTheirBand)
     const auto solo = ParamIDs::band (1, ParamIDs::solo);
     HostLog log (param (enabled));
 
-    click (*surface.reverbKeys[1]);
+    click (surface.bandKey (1, Surface::BandKey::reverb));
     EXPECT_FALSE (context.bandEnabled (1));
     EXPECT_FALSE (context.audible (1));
-    click (*surface.reverbKeys[1]);
+    click (surface.bandKey (1, Surface::BandKey::reverb));
     EXPECT_TRUE (context.bandEnabled (1));
     EXPECT_EQ (log.events, "bvebve");
 
-    click (*surface.soloKeys[1]);
+    click (surface.bandKey (1, Surface::BandKey::solo));
     EXPECT_TRUE (context.bandSolo (1));
     EXPECT_FALSE (context.audible (0));
     EXPECT_TRUE (context.bandEnabled (0));   // its LED stays lit
-    click (*surface.soloKeys[1]);
+    click (surface.bandKey (1, Surface::BandKey::solo));
     EXPECT_FALSE (context.bandSolo (1));
     EXPECT_EQ (param (solo).getValue(), 0.0f);
 }
 
 TEST_F (SurfaceTest, HintLineFollowsThePointer)
 {
-    auto& key = *surface.saveKey;
+    auto& key = surface.key (Surface::Key::save);
     const juce::Point<float> p { 5, 5 };
 
     key.mouseEnter (mouse (key, p, p));
-    EXPECT_EQ (surface.hint, "SAVE  -  store this setting as a program");
+    EXPECT_EQ (surface.getHint(), "SAVE  -  store this setting as a program");
     key.mouseExit (mouse (key, p, p));
-    EXPECT_EQ (surface.hint, "");   // the idle title is drawn
+    EXPECT_EQ (surface.getHint(), "");   // the idle title is drawn
 
     // The algorithm name describes the algorithm the band has when the pointer arrives.
     param (ParamIDs::band (3, ParamIDs::reverbType)).setValueNotifyingHost (6 * 0.125f);
-    auto& name = *surface.typeNameKeys[3];
+    auto& name = surface.bandKey (3, Surface::BandKey::typeName);
     name.mouseEnter (mouse (name, p, p));
-    EXPECT_TRUE (surface.hint.startsWith ("SHIMMER")) << surface.hint;
+    EXPECT_TRUE (surface.getHint().startsWith ("SHIMMER")) << surface.getHint();
 
-    for (auto& k : surface.sizeKeys)
-        k->mouseEnter (mouse (*k, p, p));
-    EXPECT_EQ (surface.hint, "WINDOW SIZE  -  150 %");
+    for (int k = 0; k < 4; ++k)
+        surface.sizeKey (k).mouseEnter (mouse (surface.sizeKey (k), p, p));
+    EXPECT_EQ (surface.getHint(), "WINDOW SIZE  -  150 %");
 
-    surface.display.mouseExit (mouse (surface.display, p, p));
-    EXPECT_EQ (surface.hint, "");
+    surface.getDisplay().mouseExit (mouse (surface.getDisplay(), p, p));
+    EXPECT_EQ (surface.getHint(), "");
 }
 
 TEST_F (SurfaceTest, ValueReadoutsOpenTypedEntryForTheirControl)
@@ -173,18 +175,18 @@ TEST_F (SurfaceTest, ValueReadoutsOpenTypedEntryForTheirControl)
     juce::StringArray titles;
     context.requestValue = [&titles] (const juce::String& title, const juce::String& text, auto) { titles.add (title + " = " + text); };
 
-    click (*surface.valueHits[6 * 2 + 5]);
-    click (*surface.inputValue);
+    click (surface.knobValue (2, 5));
+    click (surface.gainValue (false));
 
     EXPECT_EQ (titles, juce::StringArray ({ "HIGH-MID  MIX = 35%", "INPUT = 0.0 dB" }));
 }
 
 TEST_F (SurfaceTest, LedsFollowTheSwitchesAndTheWindowSize)
 {
-    surface.sizePercent = 110;   // not one of the keys: no LED at all
+    surface.setSizePercent (110);   // not one of the keys: no LED at all
     const auto none = render();
 
-    surface.sizePercent = 125;
+    surface.setSizePercent (125);
     const auto at125 = render();
 
     for (int k = 0; k < 4; ++k)
@@ -238,5 +240,5 @@ TEST_F (SurfaceTest, RefreshTakesTheAnalyserBlockIntoTheSpectrum)
     }
 
     surface.refresh();
-    EXPECT_GT (*std::max_element (surface.display.spectrum.begin(), surface.display.spectrum.end()), 0.1f);
+    EXPECT_GT (*std::max_element (surface.getDisplay().spectrum.begin(), surface.getDisplay().spectrum.end()), 0.1f);
 }

@@ -25,7 +25,7 @@ namespace
         const auto path = fs::u8path (file.getFullPathName().toStdString());
         const auto canonical = fs::weakly_canonical (path, error);
         const auto utf8 = error ? path.u8string() : canonical.u8string();
-        const auto name = juce::String::fromUTF8 (utf8.data(), (int) utf8.size());
+        const auto name = juce::String::fromUTF8 (reinterpret_cast<const char*> (utf8.data()), (int) utf8.size());   // char8_t since C++20
         return (juce::File::areFileNamesCaseSensitive() ? name : name.toLowerCase()).toStdString();
     }
 

@@ -21,7 +21,7 @@ namespace vlm
             0.3f   // starting decay and damping coefficient
         };
 
-        constexpr float outputLevel = 0.35355338f;
+        constexpr float outputLevel = inverseSqrt8;
     }
 
     AmbienceReverbEngine::AmbienceReverbEngine() : NetworkReverbEngine (ambienceDesign) {}

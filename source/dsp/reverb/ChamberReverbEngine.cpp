@@ -28,7 +28,7 @@ namespace vlm
         };
 
         constexpr float earlyLevel = 0.22f;
-        constexpr float networkLevel = 0.35355338f;
+        constexpr float networkLevel = inverseSqrt8;
         constexpr double dcCornerHz = 20.0;
     }
 
@@ -41,8 +41,8 @@ namespace vlm
         early.prepare (sampleRate);
         presence.prepare (sampleRate, 1100.0f, 0.65f, 1.0f);
 
-        dcBlocker.pole = (float) std::exp (-juce::MathConstants<double>::twoPi * belowNyquist (dcCornerHz, sampleRate) / sampleRate);
-        dcBlocker.gain = (1.0f + dcBlocker.pole) / 2.0f;
+        for (auto& blocker : dcBlockers.groups)
+            blocker.setCorner (belowNyquist (dcCornerHz, sampleRate), sampleRate);
         reset();
     }
 
@@ -51,8 +51,8 @@ namespace vlm
         network.reset();
         early.reset();
         presence.reset();
-        dcBlocker.previousIn = {};
-        dcBlocker.previousOut = {};
+        for (auto& blocker : dcBlockers.groups)
+            blocker.reset();
     }
 
     void ChamberReverbEngine::process (juce::dsp::AudioBlock<float>& block)
@@ -63,7 +63,7 @@ namespace vlm
             const MidSide input (l, r, n);
             Piece erLeft, erRight, netLeft, netRight;
             early.process (input.mid.data(), n, erLeft.data(), erRight.data());
-            network.process (input.mid.data(), input.side.data(), n, netLeft.data(), netRight.data(), dcBlocker);
+            network.process (input.mid.data(), input.side.data(), n, netLeft.data(), netRight.data(), dcBlockers);
 
             for (size_t i = 0; i < (size_t) n; ++i)
             {

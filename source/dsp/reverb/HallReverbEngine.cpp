@@ -26,7 +26,7 @@ namespace vlm
         };
 
         constexpr float earlyLevel = 0.45f;
-        constexpr float outputLevel = 0.35355338f;
+        constexpr float outputLevel = inverseSqrt8;
     }
 
     HallReverbEngine::HallReverbEngine() : EarlyNetworkReverbEngine (hallDesign, hallEarly, earlyLevel, outputLevel) {}

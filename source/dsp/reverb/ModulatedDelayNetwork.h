@@ -5,6 +5,7 @@
 #include "dsp/reverb/DelayGlide.h"
 #include "dsp/reverb/DelayLineBank.h"
 #include "dsp/reverb/IReverbEngine.h"
+#include "dsp/reverb/OnePole.h"
 #include "dsp/reverb/Oscillators.h"
 #include "dsp/reverb/Primes.h"
 #include "dsp/reverb/StereoDiffuser.h"
@@ -48,6 +49,7 @@ namespace vlm
     public:
         static constexpr int numLines = (int) N;
         static constexpr float maxLoopGain = 0.99999f;
+        static constexpr double lowBandCornerHz = 180.0;   // below it, the decay lasts lowBandFactor times longer
 
         using Floats = lanes::Lines<lanes::Floats, N>;
         using Doubles = lanes::Lines<lanes::Doubles, N>;
@@ -87,7 +89,7 @@ namespace vlm
 
             lines.setSizes (lengths);
             jumpSamples = -1;
-            lanes::fill (lowBandCoefficient, 1.0 - std::exp (-1130.9733552923256 / sampleRate));   // 180 Hz
+            lanes::fill (lowBandCoefficient, 1.0 - onePolePoleAtHz (lowBandCornerHz, sampleRate));
             diffuser.prepare (sampleRate, design.diffuserSpanMs, design.diffuserSeed);
 
             reset();
@@ -258,6 +260,16 @@ namespace vlm
         float getBaseDelay (int j) const { return base[(size_t) j]; }
         float getGainDirect (int j) const { return (float) lanes::get (gainDirect, (size_t) j); }
         float getGainLow (int j) const { return (float) lanes::get (gainLow, (size_t) j); }
+
+        /** Every line's direct decay gain, as the floats they were worked out in: for an engine
+            with a line stage of its own (Shimmer), whose lines decay with this gain alone. */
+        Floats getGainsDirect() const noexcept
+        {
+            Floats gains;
+            for (size_t group = 0; group < gains.size(); ++group)
+                gains[group] = lanes::convert<lanes::Floats> (gainDirect[group]);
+            return gains;
+        }
         float getDampingCoefficient() const { return dampingCoefficient; }
         float getSize() const { return size; }
         int getLineLength (int j) const { return lines.getSize (j); }
@@ -430,6 +442,6 @@ namespace vlm
         std::array<SineRotator<lanes::Doubles>, N / lanes::width> oscillators;
         Floats depth {}, sign {}, maxDelay {}, dampingState {};
         Doubles jumpCos {}, jumpSin {}, gainDirect {}, gainLow {}, lowState {};
-        Doubles lowBandCoefficient {};   // the low band's one-pole coefficient (180 Hz), the same in every lane
+        Doubles lowBandCoefficient {};   // the low band's one-pole step 1 - a (180 Hz), the same in every lane
     };
 }

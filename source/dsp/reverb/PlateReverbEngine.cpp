@@ -41,6 +41,7 @@ namespace vlm
                                                    { 3.3f, 7.0f, 0.5f } };   // right
 
         constexpr float inputCornerHz = 9000.0f;
+        constexpr double dcCornerHz = 15.0;
 
         /** A read from a tank delay at a share of its half's read delay h. */
         struct Tap
@@ -84,8 +85,6 @@ namespace vlm
         sampleRate = spec.sampleRate;
         const auto msToSamples = sampleRate / 1000.0;
 
-        dcCoefficient = std::exp (-94.24777960769379 / sampleRate);   // a 15 Hz high-pass
-
         // A Butterworth low-pass; its corner stays below Nyquist at low rates, where 9 kHz would make
         // the bilinear design unstable.
         midLowPass.coefficients = sideLowPass.coefficients =
@@ -109,6 +108,7 @@ namespace vlm
             tank.allpassSeconds = (design.firstMs + design.secondMs) / 1000.0f;
             tank.oscillator.prepare (design.oscillatorHz, sampleRate, design.oscillatorPhase);
 
+            tank.dcBlocker.setCorner (dcCornerHz, sampleRate);
             tank.nominalSamples = (float) (design.nominalMs * msToSamples);
             tank.length = std::max (8, (int) std::floor (0.002 * sampleRate + sizeHigh * tank.nominalSamples) + 20);
         }
@@ -144,7 +144,7 @@ namespace vlm
             tank.second.reset();
             tank.delay.restart();
             tank.damped = 0.0f;
-            tank.dcOut = 0.0;
+            tank.dcBlocker.reset();
         }
 
         for (auto& allpass : outputAllpasses)
@@ -244,7 +244,6 @@ namespace vlm
     {
         auto& tankA = tanks[0];
         auto& tankB = tanks[1];
-        const auto dcGain = (1.0 + dcCoefficient) / 2.0;
 
         // The input filters and the diffuser depend only on the input: they run over the piece.
         std::array<float, processingChunk> mids, sides;
@@ -285,19 +284,19 @@ namespace vlm
                     d[k] = diffused[k][(size_t) start + i];
 
                 // Damping, then a DC blocker, then across to the other half.
+                std::array<double, 2> blocked;
                 for (size_t t = 0; t < 2; ++t)
                 {
                     auto& tank = tanks[t];
                     tank.first.line.setDelay (std::max (0.0f, tank.firstDelaySamples + tank.firstModulationSamples * run.modulation[t][i]));
 
-                    const auto previous = tank.damped;
                     const auto a = dampingCoefficient;
                     tank.damped = (1.0f - a) * run.taps[t][i] + a * tank.damped;
-                    tank.dcOut = dcCoefficient * tank.dcOut + dcGain * ((double) tank.damped - (double) previous);
+                    blocked[t] = tank.dcBlocker.process ((double) tank.damped);
                 }
 
-                const auto feedbackA = softClip2 ((float) tankB.dcOut * gains[0]);
-                const auto feedbackB = softClip2 ((float) tankA.dcOut * gains[1]);
+                const auto feedbackA = softClip2 ((float) blocked[1] * gains[0]);
+                const auto feedbackB = softClip2 ((float) blocked[0] * gains[1]);
 
                 const auto inputA = 0.5f * (d[0] - d[1] + d[2] - d[3] + d[4] - d[5] + d[6] - d[7]) + feedbackA;
                 const auto inputB = 0.5f * (d[0] + d[1] - d[2] - d[3] + d[4] + d[5] - d[6] - d[7]) + feedbackB;

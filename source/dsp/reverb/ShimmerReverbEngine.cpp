@@ -25,8 +25,6 @@ namespace vlm
             0.25f   // starting decay and damping coefficient
         };
 
-        constexpr float outputLevel = 0.35355338f;
-
         void prepareFilter (Biquad& filter, juce::dsp::IIR::Coefficients<float>::Ptr coefficients, double sampleRate)
         {
             filter.coefficients = coefficients;
@@ -111,7 +109,6 @@ namespace vlm
         returnTrim = 0.76923078f;
 
         reset();
-        updateLineGains();
     }
 
     void ShimmerReverbEngine::reset()
@@ -127,16 +124,10 @@ namespace vlm
         dampingState = lanes::Floats {};
     }
 
-    void ShimmerReverbEngine::setSize (float size)
-    {
-        network.setSize (size);
-        updateLineGains();
-    }
-
     void ShimmerReverbEngine::setDecay (float newDecaySeconds)
     {
+        network.setDecay (newDecaySeconds);   // the lines' gains
         decaySeconds = clampDecay (newDecaySeconds);
-        updateLineGains();
         amount = 0.12f + 0.24f * std::sqrt ((decaySeconds - 0.05f) / 9.95f);
         updateReturnCorner();
     }
@@ -146,12 +137,6 @@ namespace vlm
         damping = clampSetting (newDamping, 0.0f, 1.0f);
         network.setDamping (damping);
         updateReturnCorner();
-    }
-
-    void ShimmerReverbEngine::updateLineGains()
-    {
-        for (size_t j = 0; j < lanes::width; ++j)
-            lineGains[j] = gainForT60 ((double) network.getTargetDelay ((int) j), decaySeconds, sampleRate);
     }
 
     void ShimmerReverbEngine::updateReturnCorner()
@@ -169,6 +154,7 @@ namespace vlm
     void ShimmerReverbEngine::process (juce::dsp::AudioBlock<float>& block)
     {
         const auto a = network.getDampingCoefficient();
+        const auto lineGains = network.getGainsDirect()[0];
 
         processInChunks (block,
                          [&] (const float* l, const float* r, float* outLeft, float* outRight, int n)
@@ -185,21 +171,21 @@ namespace vlm
                 float send = 0.0f;
                 for (size_t j = 0; j < 8; ++j)
                     send += u[j];
-                send *= outputLevel;
+                send *= inverseSqrt8;
 
                 const auto v = sendLowPass.processSample (sendHighPass.processSample (send));
                 auto shifted = 0.5f * (shifters[0].process (v) + shifters[1].process (v));
                 shifted = returnLowPass2.processSample (returnLowPass1.processSample (returnHighPass.processSample (shifted)));
                 const auto injection = 0.5f * softClip2 (1.3f * shifted) * returnTrim - send;
 
-                dampingState = a * dampingState + (1.0f - a) * (u + amount * injection * outputLevel);
+                dampingState = a * dampingState + (1.0f - a) * (u + amount * injection * inverseSqrt8);
                 return Lines { dampingState * lineGains };
             });
 
             for (size_t i = 0; i < (size_t) n; ++i)
             {
-                outLeft[i] = softClip2 (outputLevel * netLeft[i]);
-                outRight[i] = softClip2 (outputLevel * netRight[i]);
+                outLeft[i] = softClip2 (inverseSqrt8 * netLeft[i]);
+                outRight[i] = softClip2 (inverseSqrt8 * netRight[i]);
             }
         });
     }

@@ -5,6 +5,7 @@
 #include "dsp/FiniteSample.h"
 #include "dsp/reverb/Damping.h"
 #include "dsp/reverb/Decay.h"
+#include "dsp/reverb/OnePole.h"
 
 namespace vlm
 {
@@ -14,13 +15,18 @@ namespace vlm
         constexpr float dispersionDelaysMsR[5] { 2.5f, 3.7f, 5.3f, 6.7f, 8.5f };
         constexpr float sizeLow = 0.7f, sizeHigh = 1.25f;
         constexpr float wobbleSamples = 1.5f;
+
+        // The feedback's band-pass corners as the design gives them, in radians per second (near
+        // 300 Hz and 3.8 kHz): the design's own numbers, not 2 pi f of round frequencies.
+        constexpr double lowCutRadiansPerSecond = 1884.9557;
+        constexpr double highCutRadiansPerSecond = 23876.105;
     }
 
     void SpringReverbEngine::prepare (const juce::dsp::ProcessSpec& spec)
     {
         sampleRate = spec.sampleRate;
-        lowCutCoefficient = (float) (1.0 - std::exp (-1884.9557 / sampleRate));    // 300 Hz
-        highCutCoefficient = (float) (1.0 - std::exp (-23876.105 / sampleRate));   // 3800 Hz
+        lowCutCoefficient = (float) (1.0 - onePolePole (lowCutRadiansPerSecond, sampleRate));
+        highCutCoefficient = (float) (1.0 - onePolePole (highCutRadiansPerSecond, sampleRate));
 
         prepareLoop (left, spec, dispersionDelaysMsL, 55.0f, 0.0f, 0.6f);
         prepareLoop (right, spec, dispersionDelaysMsR, 61.0f, 1.7f, 0.7f);

@@ -46,7 +46,6 @@ namespace vlm
         for (auto* line : { &midLine, &sideLine })
         {
             line->setMaximumDelayInSamples ((int) std::floor (lookAhead) + 4);
-            line->prepare ({ sampleRate, spec.maximumBlockSize, 1 });
             line->setDelay (lookAhead);
         }
 
@@ -81,10 +80,11 @@ namespace vlm
 
             for (size_t i = 0; i < (size_t) n; ++i)
             {
-                midLine.pushSample (0, input.mid[i]);
-                sideLine.pushSample (0, input.side[i]);
-                midDelayed[i] = midLine.popSample (0);
-                sideDelayed[i] = sideLine.popSample (0);
+                // The input of 5 ms ago, then this sample into the look-ahead.
+                midDelayed[i] = midLine.read();
+                sideDelayed[i] = sideLine.read();
+                midLine.push (input.mid[i]);
+                sideLine.push (input.side[i]);
 
                 // The key is the undelayed input: a peak follower and the instantaneous peak.
                 const auto peak = std::max (std::abs (l[i]), std::abs (r[i]));

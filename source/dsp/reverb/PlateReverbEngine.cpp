@@ -69,7 +69,6 @@ namespace vlm
         void prepareAllpass (DiffuserAllpass& allpass, double sampleRate, float ms, float maxMs, float g)
         {
             allpass.line.setMaximumDelayInSamples ((int) ((double) maxMs * sampleRate / 1000.0) + 4);
-            allpass.line.prepare ({ sampleRate, 512, 1 });
             allpass.g = g;
             allpass.line.setDelay ((float) ((double) ms * sampleRate / 1000.0));
         }
@@ -115,10 +114,10 @@ namespace vlm
 
         // The rings are powers of two, as the networks' lines are: a read within two samples of
         // the write takes its newest point from the ring's oldest sample.
-        const auto ringStorage = [] (const Tank& tank) { return (size_t) (MirroredRing::ringFor (tank.length) + MirroredRing::mirrored); };
-        tankStorage.assign (ringStorage (tanks[0]) + ringStorage (tanks[1]), 0.0f);
+        const auto firstStorage = (size_t) MirroredRing::storageFor (tanks[0].length);
+        tankStorage.assign (firstStorage + (size_t) MirroredRing::storageFor (tanks[1].length), 0.0f);
         tanks[0].delay.place (tankStorage.data(), tanks[0].length);
-        tanks[1].delay.place (tankStorage.data() + ringStorage (tanks[0]), tanks[1].length);
+        tanks[1].delay.place (tankStorage.data() + firstStorage, tanks[1].length);
 
         for (size_t i = 0; i < outputAllpasses.size(); ++i)
             prepareAllpass (outputAllpasses[i], sampleRate, outputDesigns[i].ms, outputDesigns[i].maxMs, outputDesigns[i].g);

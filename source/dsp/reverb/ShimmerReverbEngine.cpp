@@ -40,7 +40,6 @@ namespace vlm
         depth = 0.004f;
         oscillator.prepare (oscillatorHz, shifterRate, oscillatorPhase);
         line.setMaximumDelayInSamples ((int) std::floor (window) + 8);
-        line.prepare ({ shifterRate, 512, 1 });
         reset();
     }
 
@@ -52,9 +51,10 @@ namespace vlm
 
     VELMORA_AVX2_CLONES float ShimmerReverbEngine::PitchShifter::process (float v) noexcept
     {
-        line.pushSample (0, v);
-        const auto o0 = line.popSample (0, headDelay[0], false);
-        const auto o1 = line.popSample (0, headDelay[1], true);
+        // The heads never come nearer than four samples: the reads take only samples written before.
+        const auto o0 = line.read (headDelay[0]);
+        const auto o1 = line.read (headDelay[1]);
+        line.push (v);
 
         std::array<float, 2> weight {};
 

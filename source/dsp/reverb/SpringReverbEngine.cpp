@@ -38,13 +38,10 @@ namespace vlm
     void SpringReverbEngine::prepareLoop (SpringLoop& loop, const juce::dsp::ProcessSpec& spec, const float* dispersionMs, float lengthMs,
                                           float startPhase, float rateHz)
     {
-        const juce::dsp::ProcessSpec mono { spec.sampleRate, spec.maximumBlockSize, 1 };
-
         for (size_t i = 0; i < loop.dispersion.size(); ++i)
         {
             auto& allpass = loop.dispersion[i];
             allpass.line.setMaximumDelayInSamples ((int) std::floor (0.012 * spec.sampleRate) + 4);
-            allpass.line.prepare (mono);
             allpass.g = 0.6f;
             allpass.line.setDelay (
                 std::min ((float) (dispersionMs[i] * spec.sampleRate / 1000.0), (float) allpass.line.getMaximumDelayInSamples()));
@@ -52,7 +49,6 @@ namespace vlm
 
         loop.nominalLength = loop.length = (float) (lengthMs * spec.sampleRate / 1000.0);
         loop.line.setMaximumDelayInSamples ((int) std::floor (sizeHigh * loop.nominalLength) + 8);
-        loop.line.prepare (mono);
         loop.line.setDelay (loop.length);
         loop.wobble.prepare (rateHz, spec.sampleRate, startPhase);
         loop.lowState = loop.bandState = loop.dampState = 0.0f;
@@ -123,7 +119,7 @@ namespace vlm
         for (auto& allpass : loop.dispersion)
             p = allpass.processSample (p);
 
-        const auto r = loop.line.popSample (0);
+        const auto r = loop.line.read();
 
         // Band-limit the returning signal to 300 Hz .. 3.8 kHz, damp it, and saturate softly.
         loop.lowState += (r - loop.lowState) * lowCutCoefficient;
@@ -133,7 +129,7 @@ namespace vlm
         const auto y = tanhApprox (1.2f * loop.dampState) * 0.8333333f;
 
         moveWobble (loop);
-        loop.line.pushSample (0, p + gain * y);
+        loop.line.push (p + gain * y);
         return y;
     }
 

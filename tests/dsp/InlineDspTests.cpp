@@ -17,9 +17,9 @@ namespace
     struct LineUse
     {
         const char* name;
-        bool pushFirst;          // the framework's line pushes, then pops; ours reads, then pushes
-        float shortest, longest; // the delays compared
-        bool pastTheMaximum;     // also at delays beyond the maximum, which both limit to it
+        bool pushFirst;            // the framework's line pushes, then pops; ours reads, then pushes
+        float shortest, longest;   // the delays compared
+        bool pastTheMaximum;       // also at delays beyond the maximum, which both limit to it
     };
 
     /** Runs the framework's line and ours side by side in one order: the framework's popSample

@@ -5,20 +5,20 @@ namespace vlm
     namespace
     {
         const NetworkDesign<8> gatedDesign {
-            { 18.3f, 22.7f, 26.9f, 31.3f, 35.7f, 39.1f, 43.7f, 49.3f },
-            { 0.12f, 0.18f, 0.16f, 0.24f, 0.28f, 0.22f, 0.31f, 0.37f },
-            { 1, 1, -1, -1, 1, -1, 1, -1 },
-            0.17f,   // depthBaseMs
-            0.9f,    // phaseStep
-            0.65f,
-            1.3f,   // Size scales the lines from 0.65 to 1.3
-            1.1f,   // low-band decay factor
-            17000.0f,
-            900.0f,   // damping corner range
-            2.0f,
-            5501u,   // diffuser span and seed
-            2.0f,
-            0.3f   // starting decay and damping coefficient
+            .baseDelayMs = { 18.3f, 22.7f, 26.9f, 31.3f, 35.7f, 39.1f, 43.7f, 49.3f },
+            .lfoRatesHz = { 0.12f, 0.18f, 0.16f, 0.24f, 0.28f, 0.22f, 0.31f, 0.37f },
+            .lineSignPattern = { 1, 1, -1, -1, 1, -1, 1, -1 },
+            .depthBaseMs = 0.17f,
+            .phaseStep = 0.9f,
+            .scaleLo = 0.65f,
+            .scaleHi = 1.3f,
+            .lowBandFactor = 1.1f,
+            .dampingMaxHz = 17000.0f,
+            .dampingMinHz = 900.0f,
+            .diffuserSpanMs = 2.0f,
+            .diffuserSeed = 5501u,
+            .startDecaySeconds = 2.0f,
+            .startDampingCoefficient = 0.3f,
         };
 
         constexpr float outputLevel = inverseSqrt8;

@@ -22,15 +22,16 @@ namespace vlm
     template <std::size_t N>
     struct NetworkDesign
     {
+        // Line by line: the length, the modulation rate and the feedback's polarity.
         std::array<float, N> baseDelayMs, lfoRatesHz, lineSignPattern;
-        float depthBaseMs;        // line j is modulated by depthBaseMs + 0.009 j ms
-        float phaseStep;          // line j's oscillator starts at phaseStep x j radians
-        float scaleLo, scaleHi;   // Size 0 and 1 scale the lines by these; scaleHi is also the headroom
-        float lowBandFactor;      // below ~180 Hz the decay lasts this many times longer
-        float dampingMaxHz, dampingMinHz;
-        float diffuserSpanMs;
+        float depthBaseMs;                  // line j is modulated by depthBaseMs + 0.009 j ms
+        float phaseStep;                    // line j's oscillator starts at phaseStep x j radians
+        float scaleLo, scaleHi;             // Size 0 and 1 scale the lines by these; scaleHi is also the headroom
+        float lowBandFactor;                // below ~180 Hz the decay lasts this many times longer
+        float dampingMaxHz, dampingMinHz;   // the damping corner at Damping 0 and 1
+        float diffuserSpanMs;               // the StereoDiffuser's span and seed
         unsigned diffuserSeed;
-        float startDecaySeconds, startDampingCoefficient;
+        float startDecaySeconds, startDampingCoefficient;   // until the setters are first called
     };
 
     /** Passes each line's damped values on unchanged; engines with an extra stage in the loop give

@@ -25,20 +25,42 @@ namespace vlm
             float oscillatorPhase;
         };
 
-        // Half A and half B of the figure of eight.
+        // Half A (AP1, AP2) and half B (AP3, AP4) of the figure of eight.
         constexpr TankDesign tankDesigns[2] {
-            { 70.1f, 21.7f, 32.0f, 0.6f, 0.07f, 12.3f, 20.0f, 0.5f, 0.31f, 0.17, 0.0f },
-            { 89.3f, 27.3f, 32.0f, 0.6f, 0.07f, 16.9f, 20.0f, 0.5f, 0.37f, 0.23, 1.7f },
+            { .nominalMs = 70.1f,
+              .firstMs = 21.7f,
+              .firstMaxMs = 32.0f,
+              .firstG = 0.6f,
+              .firstModulationMs = 0.07f,
+              .secondMs = 12.3f,
+              .secondMaxMs = 20.0f,
+              .secondG = 0.5f,
+              .readModulationMs = 0.31f,
+              .oscillatorHz = 0.17,
+              .oscillatorPhase = 0.0f },
+            { .nominalMs = 89.3f,
+              .firstMs = 27.3f,
+              .firstMaxMs = 32.0f,
+              .firstG = 0.6f,
+              .firstModulationMs = 0.07f,
+              .secondMs = 16.9f,
+              .secondMaxMs = 20.0f,
+              .secondG = 0.5f,
+              .readModulationMs = 0.37f,
+              .oscillatorHz = 0.23,
+              .oscillatorPhase = 1.7f },
         };
 
         struct AllpassDesign
         {
             float ms, maxMs, g;
         };
-        constexpr AllpassDesign outputDesigns[4] { { 4.7f, 7.0f, 0.5f },
-                                                   { 2.9f, 7.0f, 0.5f },   // left
-                                                   { 5.3f, 7.0f, 0.5f },
-                                                   { 3.3f, 7.0f, 0.5f } };   // right
+
+        // OL1, OL2 (left), OR1, OR2 (right).
+        constexpr AllpassDesign outputDesigns[4] { { .ms = 4.7f, .maxMs = 7.0f, .g = 0.5f },
+                                                   { .ms = 2.9f, .maxMs = 7.0f, .g = 0.5f },
+                                                   { .ms = 5.3f, .maxMs = 7.0f, .g = 0.5f },
+                                                   { .ms = 3.3f, .maxMs = 7.0f, .g = 0.5f } };
 
         constexpr float inputCornerHz = 9000.0f;
         constexpr double dcCornerHz = 15.0;
@@ -53,16 +75,16 @@ namespace vlm
         // The first four feed the tanks: each half's read and its inner tap. The other six make the
         // outputs, three for the left and three for the right, and are read after the tanks are
         // written.
-        constexpr std::array<Tap, PlateReverbEngine::numTaps> taps { { { 0, 1.0f },
-                                                                       { 1, 1.0f },
-                                                                       { 0, 0.37f },
-                                                                       { 1, 0.37f },
-                                                                       { 1, 0.23f },
-                                                                       { 0, 0.73f },
-                                                                       { 1, 0.61f },
-                                                                       { 0, 0.29f },
-                                                                       { 1, 0.79f },
-                                                                       { 0, 0.67f } } };
+        constexpr std::array<Tap, PlateReverbEngine::numTaps> taps { { { .tank = 0, .share = 1.0f },
+                                                                       { .tank = 1, .share = 1.0f },
+                                                                       { .tank = 0, .share = 0.37f },
+                                                                       { .tank = 1, .share = 0.37f },
+                                                                       { .tank = 1, .share = 0.23f },
+                                                                       { .tank = 0, .share = 0.73f },
+                                                                       { .tank = 1, .share = 0.61f },
+                                                                       { .tank = 0, .share = 0.29f },
+                                                                       { .tank = 1, .share = 0.79f },
+                                                                       { .tank = 0, .share = 0.67f } } };
         constexpr size_t feedingTaps = 4;
         constexpr float shortestFeedingShare = 0.37f, shortestOutputShare = 0.23f;
 

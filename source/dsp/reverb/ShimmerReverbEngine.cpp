@@ -9,20 +9,20 @@ namespace vlm
     namespace
     {
         const NetworkDesign<8> shimmerDesign {
-            { 23.7f, 29.3f, 34.1f, 39.7f, 43.9f, 49.1f, 53.3f, 59.9f },
-            { 0.14f, 0.19f, 0.23f, 0.17f, 0.29f, 0.31f, 0.37f, 0.41f },
-            { 1, -1, -1, 1, -1, 1, 1, -1 },
-            0.21f,   // depthBaseMs
-            0.9f,    // phaseStep
-            0.7f,
-            1.3f,   // Size scales the lines from 0.7 to 1.3
-            1.0f,   // no separate low band: the lines keep one gain each
-            17000.0f,
-            1200.0f,   // damping corner range
-            5.1f,
-            6607u,   // diffuser span and seed
-            1.5f,
-            0.25f   // starting decay and damping coefficient
+            .baseDelayMs = { 23.7f, 29.3f, 34.1f, 39.7f, 43.9f, 49.1f, 53.3f, 59.9f },
+            .lfoRatesHz = { 0.14f, 0.19f, 0.23f, 0.17f, 0.29f, 0.31f, 0.37f, 0.41f },
+            .lineSignPattern = { 1, -1, -1, 1, -1, 1, 1, -1 },
+            .depthBaseMs = 0.21f,
+            .phaseStep = 0.9f,
+            .scaleLo = 0.7f,
+            .scaleHi = 1.3f,
+            .lowBandFactor = 1.0f,   // no low band: the lines decay with their direct gains alone
+            .dampingMaxHz = 17000.0f,
+            .dampingMinHz = 1200.0f,
+            .diffuserSpanMs = 5.1f,
+            .diffuserSeed = 6607u,
+            .startDecaySeconds = 1.5f,
+            .startDampingCoefficient = 0.25f,
         };
 
         void prepareFilter (Biquad& filter, juce::dsp::IIR::Coefficients<float>::Ptr coefficients, double sampleRate)

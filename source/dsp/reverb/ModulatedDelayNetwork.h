@@ -256,9 +256,7 @@ namespace vlm
         // What the setters computed, for the engines' tests and measurements.
         float getTargetDelay (int j) const { return lanes::get (glides.target, (size_t) j); }
         float getCurrentDelay (int j) const { return lanes::get (glides.current, (size_t) j); }
-        float getLineSign (int j) const { return lanes::get (sign, (size_t) j); }
         const Floats& getLineSigns() const { return sign; }
-        float getBaseDelay (int j) const { return base[(size_t) j]; }
         float getGainDirect (int j) const { return (float) lanes::get (gainDirect, (size_t) j); }
         float getGainLow (int j) const { return (float) lanes::get (gainLow, (size_t) j); }
 
@@ -274,7 +272,6 @@ namespace vlm
         float getDampingCoefficient() const { return dampingCoefficient; }
         float getSize() const { return size; }
         int getLineLength (int j) const { return lines.getSize (j); }
-        double getSampleRate() const { return sampleRate; }
 
     private:
         /** Set where a line value is beyond the safety clipper's knee (or not a number). */

@@ -86,7 +86,6 @@ TEST (DiffuserAllpass, PassesEveryFrequencyAtUnityGain)
         DiffuserAllpass allpass;
         allpass.g = 0.6f;
         allpass.line.setMaximumDelayInSamples (400);
-        allpass.line.prepare ({ 48000.0, 512, 1 });
         allpass.line.setDelay (237.0f);
 
         const auto in = testsignals::sine (frequency, 48000.0, 48000, 0.5f);

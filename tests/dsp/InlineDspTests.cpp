@@ -1,5 +1,5 @@
 // The engines' inline delay lines and filters stand in for the framework's on every sample; each
-// must give the framework's result to the bit, including its edge behaviour.
+// must give the framework's result to the bit, in the ways the engines use them, edges included.
 
 #include "dsp/reverb/Biquad.h"
 #include "dsp/reverb/DelayLine.h"
@@ -13,11 +13,21 @@ using namespace vlm;
 
 namespace
 {
-    /** Pushes and pops both lines alike: reads before and after the write, a second head that does
-        not move the read position, delays that move every sample, stay put, fall below one
-        sample and run past the maximum. */
+    /** One of the orders in which the engines use a line, with the delays it takes there. */
+    struct LineUse
+    {
+        const char* name;
+        bool pushFirst;            // the framework's line pushes, then pops; ours reads, then pushes
+        float shortest, longest;   // the delays compared
+        bool pastTheMaximum;       // also at delays beyond the maximum, which both limit to it
+    };
+
+    /** Runs the framework's line and ours side by side in one order: the framework's popSample
+        with its read pointer moving with the write pointer, a second head that moves nothing;
+        delays that move every sample, stay put, sit on whole samples, at both ends of the range
+        and (where given) beyond the maximum. */
     template <typename Interpolation, typename OurInterpolation>
-    void expectSameAsFrameworkLine()
+    void expectSameAsFrameworkLine (const LineUse& use)
     {
         constexpr int maximumDelay = 300;
         juce::dsp::DelayLine<float, Interpolation> expected;
@@ -26,25 +36,24 @@ namespace
 
         DelayLine<OurInterpolation> line;
         line.setMaximumDelayInSamples (maximumDelay);
-        line.prepare ({ 48000.0, 512, 1 });
         ASSERT_EQ (line.getMaximumDelayInSamples(), expected.getMaximumDelayInSamples());
 
         const auto input = testsignals::noise (6000, 11);
+        const auto middle = 0.5f * (use.shortest + use.longest), swing = 0.5f * (use.longest - use.shortest);
 
         for (size_t i = 0; i < input.size(); ++i)
         {
-            const auto phase = (float) i / 700.0f;
-            const auto moving = 150.0f + 149.7f * std::sin (phase);   // 0.3 .. 299.7
-            const auto delay = i % 1000 < 500 ? moving : (i % 3000 < 1500 ? 0.4f : 400.0f);
+            const auto moving = middle + swing * std::sin ((float) i / 700.0f);
+            const float resting[] { std::floor (middle), use.shortest, use.longest, use.pastTheMaximum ? 400.0f : use.longest };
+            const auto delay = i % 1000 < 500 ? moving : resting[(i / 1000) % 4];
+            const auto head = use.shortest + (moving - use.shortest) * 0.5f;
 
-            if (i % 2 == 0)
-            {
+            if (use.pushFirst)
                 expected.pushSample (0, input[i]);
-                line.pushSample (0, input[i]);
-            }
 
-            const auto head = expected.popSample (0, 0.5f * delay, false);
-            ASSERT_EQ (line.popSample (0, 0.5f * delay, false), head) << "sample " << i;
+            // A second head at its own delay, then the line's own (set now and then, or given).
+            const auto expectedHead = expected.popSample (0, head, false);
+            ASSERT_EQ (line.read (head), expectedHead) << use.name << ", sample " << i;
 
             if (i % 250 == 0)
             {
@@ -53,25 +62,35 @@ namespace
             }
 
             const auto out = i % 250 == 0 ? expected.popSample (0) : expected.popSample (0, delay);
-            ASSERT_EQ (i % 250 == 0 ? line.popSample (0) : line.popSample (0, delay), out) << "sample " << i;
+            ASSERT_EQ (i % 250 == 0 ? line.read() : line.read (delay), out) << use.name << ", sample " << i << ", delay " << delay;
 
-            if (i % 2 == 1)
-            {
+            if (! use.pushFirst)
                 expected.pushSample (0, input[i]);
-                line.pushSample (0, input[i]);
-            }
+
+            line.push (input[i]);
         }
     }
 }
 
 TEST (InlineDsp, LinearDelayLineIsTheFrameworksLine)
 {
-    expectSameAsFrameworkLine<juce::dsp::DelayLineInterpolationTypes::Linear, delayInterpolation::Linear>();
+    // Read, then push: the all-passes and the springs. Push, then read: the look-ahead. A
+    // read reaches only samples already written, one sample back or more.
+    const LineUse uses[] { { "read, then push", false, 1.0f, 300.0f, true }, { "push, then read", true, 1.0f, 300.0f, true } };
+
+    for (const auto& use : uses)
+        expectSameAsFrameworkLine<juce::dsp::DelayLineInterpolationTypes::Linear, delayInterpolation::Linear> (use);
 }
 
 TEST (InlineDsp, LagrangeDelayLineIsTheFrameworksLine)
 {
-    expectSameAsFrameworkLine<juce::dsp::DelayLineInterpolationTypes::Lagrange3rd, delayInterpolation::Lagrange3>();
+    // Push, then read: the pitch shifters. Lagrange reads one sample nearer than the delay and
+    // two beyond it: ours from a delay of two samples on, and the framework's ring, which holds
+    // the maximum delay and no more, up to two samples short of it (one when it reads first).
+    const LineUse uses[] { { "push, then read", true, 2.0f, 298.9f, false }, { "read, then push", false, 2.0f, 299.9f, false } };
+
+    for (const auto& use : uses)
+        expectSameAsFrameworkLine<juce::dsp::DelayLineInterpolationTypes::Lagrange3rd, delayInterpolation::Lagrange3> (use);
 }
 
 TEST (InlineDsp, BiquadIsTheFrameworksFilter)
@@ -106,11 +125,12 @@ TEST (InlineDsp, BiquadIsTheFrameworksFilter)
     }
 }
 
-TEST (InlineDsp, DelayLineBankReadsAsCubicDelayLinesDo)
+TEST (InlineDsp, DelayLineBankReadsAsItsRingReadOneAtATimeDoes)
 {
-    // The network's store of lines is a faster layout of the same reads: every line, at gliding,
-    // whole and extreme delays, before and after its ring has wrapped, read and written in runs of
-    // every length up to a piece, whether a run's reads move on by one a sample or not.
+    // The network's store of lines reads eight samples at a time what the same rings read one at
+    // a time give: every line, at gliding, whole and extreme delays, before and after its ring has
+    // wrapped, read and written in runs of every length up to a piece, whether a run's reads move
+    // on by one a sample or not.
     constexpr size_t numLines = 8;
     constexpr int longestRun = 32;
     const std::array<int, numLines> lengths { 300, 301, 517, 640, 999, 1024, 1500, 2047 };
@@ -118,9 +138,10 @@ TEST (InlineDsp, DelayLineBankReadsAsCubicDelayLinesDo)
     DelayLineBank<numLines> bank;
     bank.setSizes (lengths);
 
-    std::array<CubicDelayLine, numLines> lines;
+    // The same ring read a sample at a time, for the delays the bank takes.
+    std::array<DelayLine<delayInterpolation::CatmullRom>, numLines> lines;
     for (size_t j = 0; j < numLines; ++j)
-        lines[j].setMaximumDelayInSamples (juce::nextPowerOfTwo (lengths[j]) - 1);   // the bank's rings
+        lines[j].setMaximumDelayInSamples (lengths[j] - 3);
 
     const auto input = testsignals::noise (6000, 5);
     std::array<DelayLineBank<numLines>::Floats, longestRun> delays;
@@ -153,7 +174,7 @@ TEST (InlineDsp, DelayLineBankReadsAsCubicDelayLinesDo)
             for (size_t j = 0; j < numLines; ++j)
             {
                 ASSERT_EQ (reads[j][r], lines[j].read (lanes::get (delays[r], j))) << "sample " << i + r << ", line " << j;
-                lines[j].pushSample (0, values[j][r]);
+                lines[j].push (values[j][r]);
             }
 
         bank.writeRuns (values[0].data(), longestRun, m);

@@ -7,6 +7,7 @@
 #include "dsp/reverb/PlateReverbEngine.h"
 #include "dsp/reverb/PresenceFilter.h"
 #include "dsp/reverb/Primes.h"
+#include "dsp/reverb/ReverbEngineFactory.h"
 #include "dsp/reverb/RoomReverbEngine.h"
 #include "support/TestSignals.h"
 
@@ -24,6 +25,22 @@ namespace
         auto engine = std::make_unique<Engine>();
         engine->prepare ({ rate, (juce::uint32) block, 2 });
         return engine;
+    }
+
+    /** A prepared network engine of the given type, handed to `check` with its network (of
+        eight or sixteen lines). */
+    template <typename Check>
+    void withNetwork (ReverbType type, double rate, Check&& check)
+    {
+        auto engine = ReverbEngineFactory::create (type);
+        engine->prepare ({ rate, 512, 2 });
+
+        if (auto* sixteen = dynamic_cast<NetworkReverbEngine<16>*> (engine.get()))
+            check (*engine, sixteen->getNetwork());
+        else if (auto* eight = dynamic_cast<NetworkReverbEngine<8>*> (engine.get()))
+            check (*engine, eight->getNetwork());
+        else
+            FAIL() << ReverbTypeInfo::names[(int) type] << " has no network";
     }
 
     double dampingCoefficient (double hz, double rate)
@@ -78,55 +95,74 @@ TEST (NetworkCore, DampingCorners)
 {
     struct Case
     {
-        const char* engine;
+        ReverbType engine;
         double rate;
         float damping;
         double hz;
     };
+    using enum ReverbType;
     const Case cases[] {
-        { "Room", 48000.0, 1.0f, 900.0 },     { "Room", 48000.0, 0.0f, 17000.0 },     { "Room", 48000.0, 0.5f, 8950.0 },
-        { "Room", 48000.0, -0.3f, 17000.0 },  { "Room", 48000.0, 7.0f, 900.0 },       { "Room", 32000.0, 0.0f, 15680.0 },
-        { "Hall", 48000.0, 0.0f, 18000.0 },   { "Hall", 48000.0, 1.0f, 1000.0 },      { "Hall", 32000.0, 0.0f, 15680.0 },
-        { "Chamber", 48000.0, 1.0f, 900.0 },  { "Ambience", 48000.0, 0.0f, 16000.0 }, { "Ambience", 48000.0, 1.0f, 1500.0 },
-        { "Ambience", 8000.0, 0.0f, 3920.0 },
+        { Room, 48000.0, 1.0f, 900.0 },     { Room, 48000.0, 0.0f, 17000.0 },     { Room, 48000.0, 0.5f, 8950.0 },
+        { Room, 48000.0, -0.3f, 17000.0 },  { Room, 48000.0, 7.0f, 900.0 },       { Room, 32000.0, 0.0f, 15680.0 },
+        { Hall, 48000.0, 0.0f, 18000.0 },   { Hall, 48000.0, 1.0f, 1000.0 },      { Hall, 32000.0, 0.0f, 15680.0 },
+        { Chamber, 48000.0, 1.0f, 900.0 },  { Ambience, 48000.0, 0.0f, 16000.0 }, { Ambience, 48000.0, 1.0f, 1500.0 },
+        { Ambience, 8000.0, 0.0f, 3920.0 }, { Gated, 48000.0, 1.0f, 900.0 },      { Shimmer, 48000.0, 1.0f, 1200.0 },
     };
 
     for (const auto& c : cases)
-    {
-        float a = 0.0f;
-        const juce::String name (c.engine);
-        auto measure = [&] (auto engine)
-        {
-            engine->setDamping (c.damping);
-            a = engine->getNetwork().getDampingCoefficient();
-        };
-
-        if (name == "Room")
-            measure (prepared<RoomReverbEngine> (c.rate));
-        else if (name == "Hall")
-            measure (prepared<HallReverbEngine> (c.rate));
-        else if (name == "Chamber")
-            measure (prepared<ChamberReverbEngine> (c.rate));
-        else
-            measure (prepared<AmbienceReverbEngine> (c.rate));
-
-        EXPECT_NEAR (a, dampingCoefficient (c.hz, c.rate), 1.0e-6) << c.engine << " damping " << c.damping << " at " << c.rate;
-    }
+        withNetwork (c.engine, c.rate,
+                     [&] (IReverbEngine& engine, const auto& net)
+                     {
+            engine.setDamping (c.damping);
+            EXPECT_NEAR (net.getDampingCoefficient(), dampingCoefficient (c.hz, c.rate), 1.0e-6)
+                << ReverbTypeInfo::names[(int) c.engine] << " damping " << c.damping << " at " << c.rate;
+        });
 }
 
-TEST (RoomEngine, LinesAreTheDesignTimesScaledBySizeAndMutuallyPrime)
+TEST (NetworkCore, LinesAreTheDesignTimesScaledBySizeToPrimes)
 {
-    // Room's lines run from 8.3 to 18.3 ms, scaled by 0.5 at Size 0 to 1.2 at Size 1; each is
-    // moved to a prime so that no two lines' echoes ever line up again.
+    // Size scales each algorithm's lines between its two factors; each line is then moved to the
+    // nearest prime: within a few samples, or exactly the prime the specification works out.
+    struct Case
+    {
+        ReverbType engine;
+        float size;
+        int line;
+        double baseMs, scale;
+        float exactly;   // 0: near base x scale
+    };
+    using enum ReverbType;
+    const Case cases[] {
+        { Room, 0.0f, 0, 8.3, 0.5, 0.0f },        { Room, 0.0f, 15, 18.3, 0.5, 0.0f }, { Room, 0.5f, 0, 8.3, 0.85, 0.0f },
+        { Room, 0.5f, 15, 18.3, 0.85, 0.0f },     { Room, 1.0f, 0, 8.3, 1.2, 0.0f },   { Room, 1.0f, 15, 18.3, 1.2, 0.0f },
+        { Hall, 0.0f, 0, 20.4, 0.6, 0.0f },       { Hall, 1.0f, 7, 47.3, 1.35, 0.0f }, { Chamber, 0.5f, 0, 11.3, 0.95, 509.0f },
+        { Ambience, 1.0f, 7, 14.9, 1.3, 929.0f },   // under 20 ms at the largest Size
+    };
+
+    for (const auto& c : cases)
+        withNetwork (c.engine, 48000.0,
+                     [&] (IReverbEngine& engine, const auto& net)
+                     {
+            engine.setSize (c.size);
+            const auto d = net.getTargetDelay (c.line);
+            const auto where = std::string (ReverbTypeInfo::names[(int) c.engine]) + " line " + std::to_string (c.line);
+
+            if (c.exactly > 0.0f)
+                EXPECT_EQ (d, c.exactly) << where;
+            else
+                EXPECT_NEAR (d, c.baseMs * 48.0 * c.scale, 8.0) << where << ", size " << c.size;
+        });
+}
+
+TEST (RoomEngine, LinesAreMutuallyPrime)
+{
+    // No two lines' echoes ever line up again.
     auto room = prepared<RoomReverbEngine>();
     const auto& net = room->getNetwork();
 
     for (auto size : { 0.0f, 0.5f, 1.0f })
     {
         room->setSize (size);
-        const auto scale = 0.5 + 0.7 * (double) size;
-        EXPECT_NEAR (net.getTargetDelay (0), 8.3 * 48.0 * scale, 8.0) << "size " << size;
-        EXPECT_NEAR (net.getTargetDelay (15), 18.3 * 48.0 * scale, 8.0) << "size " << size;
 
         for (int j = 0; j < net.numLines; ++j)
             for (int k = j + 1; k < net.numLines; ++k)
@@ -135,25 +171,39 @@ TEST (RoomEngine, LinesAreTheDesignTimesScaledBySizeAndMutuallyPrime)
     }
 }
 
-TEST (RoomEngine, EveryLineDecaysAtTheSetTimeWithALongerLowBand)
+TEST (NetworkCore, EveryLineDecaysAtTheSetTimeWithALongerLowBand)
 {
-    auto room = prepared<RoomReverbEngine>();
-    const auto& net = room->getNetwork();
-
-    for (auto [size, decay] : { std::pair { 0.5f, 0.7f }, std::pair { 0.0f, 10.0f }, std::pair { 1.0f, 0.05f } })
+    // Each line's direct gain loses 60 dB in the Decay time over its length; the low band decays
+    // lowFactor times longer, its extra gain topping the direct gain up. Shimmer's lines, which
+    // have no low band, decay with the direct gain alone.
+    struct Case
     {
-        room->setSize (size);
-        room->setDecay (decay);
+        ReverbType engine;
+        float size, decay;
+        double lowFactor;
+    };
+    using enum ReverbType;
+    const Case cases[] {
+        { Room, 0.5f, 0.7f, 1.12 }, { Room, 0.0f, 10.0f, 1.12 },    { Room, 1.0f, 0.05f, 1.12 },
+        { Hall, 0.5f, 2.0f, 1.18 }, { Ambience, 1.0f, 0.4f, 1.08 }, { Chamber, 0.3f, 1.2f, 1.15 },
+        { Gated, 0.8f, 3.0f, 1.1 }, { Shimmer, 0.5f, 1.5f, 1.0 },   { Shimmer, 1.0f, 10.0f, 1.0 },
+    };
 
-        for (int j = 0; j < net.numLines; ++j)
-        {
-            const auto d = (double) net.getTargetDelay (j);
-            EXPECT_NEAR (net.getGainDirect (j), loopGain (d, decay, 48000.0), 1.0e-6) << j;
+    for (const auto& c : cases)
+        withNetwork (c.engine, 48000.0,
+                     [&] (IReverbEngine& engine, const auto& net)
+                     {
+            engine.setSize (c.size);
+            engine.setDecay (c.decay);
 
-            // The low band decays 1.12 times longer: its extra gain tops the direct gain up.
-            EXPECT_NEAR (net.getGainDirect (j) + net.getGainLow (j), loopGain (d, 1.12 * decay, 48000.0), 1.0e-6) << j;
-        }
-    }
+            for (int j = 0; j < net.numLines; ++j)
+            {
+                const auto d = (double) net.getTargetDelay (j);
+                const auto where = std::string (ReverbTypeInfo::names[(int) c.engine]) + " line " + std::to_string (j);
+                EXPECT_NEAR (net.getGainDirect (j), loopGain (d, c.decay, 48000.0), 1.0e-6) << where;
+                EXPECT_NEAR (net.getGainDirect (j) + net.getGainLow (j), loopGain (d, c.lowFactor * c.decay, 48000.0), 1.0e-6) << where;
+            }
+        });
 }
 
 TEST (RoomEngine, LinesHoldTheirLongestDelayWithoutWaste)
@@ -172,31 +222,6 @@ TEST (RoomEngine, LinesHoldTheirLongestDelayWithoutWaste)
             EXPECT_LT ((float) net.getLineLength (j) - net.getTargetDelay (j), 0.006f * (float) rate) << j << " at " << rate;
         }
     }
-}
-
-TEST (HallEngine, LinesFollowSizeAndDecayAtTheSetTime)
-{
-    auto hall = prepared<HallReverbEngine>();
-    const auto& net = hall->getNetwork();
-
-    // Size stretches the 20.4 to 47.3 ms lines from 0.6 to 1.35 times, to the nearest primes.
-    hall->setSize (0.0f);
-    EXPECT_NEAR (net.getTargetDelay (0), 20.4 * 48.0 * 0.6, 8.0);
-    hall->setSize (1.0f);
-    EXPECT_NEAR (net.getTargetDelay (7), 47.3 * 48.0 * 1.35, 8.0);
-
-    hall->setSize (0.5f);
-    hall->setDecay (2.0f);
-    const auto d = (double) net.getTargetDelay (0);
-    EXPECT_NEAR (net.getGainDirect (0), loopGain (d, 2.0, 48000.0), 1.0e-6);
-    EXPECT_NEAR (net.getGainDirect (0) + net.getGainLow (0), loopGain (d, 2.36, 48000.0), 1.0e-6);
-}
-
-TEST (ChamberEngine, NumbersAt48kHz)
-{
-    auto chamber = prepared<ChamberReverbEngine>();
-    chamber->setSize (0.5f);
-    EXPECT_EQ (chamber->getNetwork().getTargetDelay (0), 509.0f);
 }
 
 TEST (ChamberEngine, DcLeavesNoOffsetInTheTail)
@@ -254,17 +279,6 @@ TEST (ChamberEngine, PresenceLiftIsOneDecibelAt1100Hz)
         return testsignals::decibels (testsignals::rms (out.data() + 24000, 24000) / testsignals::rms (tone.data() + 24000, 24000));
     };
     EXPECT_NEAR (toneGain (1100.0) - toneGain (60.0), 1.0, 0.02);
-}
-
-TEST (AmbienceEngine, NumbersAt48kHz)
-{
-    auto ambience = prepared<AmbienceReverbEngine>();
-    ambience->setSize (1.0f);
-    EXPECT_EQ (ambience->getNetwork().getTargetDelay (7), 929.0f);
-    EXPECT_LT (929.0 / 48000.0, 0.02);
-
-    ambience->setDecay (0.4f);
-    EXPECT_NEAR (ambience->getNetwork().getGainDirect (7) + ambience->getNetwork().getGainLow (7), loopGain (929, 0.432, 48000.0), 1.0e-6);
 }
 
 TEST (SafetyClipper, PassesUpToTwoThenBendsAndSilencesNonFinite)

@@ -9,27 +9,21 @@
 #include "PluginProcessor.h"
 
 #include "PaintedWindow.h"
+#include "ThreadCpu.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <ctime>
 #include <memory>
 
 using namespace vlm;
+using bench::threadCpuSeconds;
 
 namespace
 {
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
     constexpr double tickSeconds = 0.04;
-
-    double threadCpuSeconds()
-    {
-        timespec ts {};
-        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &ts);
-        return (double) ts.tv_sec + 1.0e-9 * (double) ts.tv_nsec;
-    }
 
     /** Something like a mix: pink-ish noise pulsing in eighth notes at 120 bpm over a chord
         that changes every bar, so the spectrum moves as it does with music. */

@@ -5,25 +5,18 @@
 // (seconds of audio processed per second of CPU).
 
 #include "PluginProcessor.h"
+#include "ThreadCpu.h"
 #include "dsp/reverb/ReverbEngineFactory.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
-#include <ctime>
-
 using namespace vlm;
+using bench::threadCpuSeconds;
 
 namespace
 {
     constexpr int blockSize = 512;
-
-    double threadCpuSeconds()
-    {
-        timespec ts {};
-        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &ts);
-        return (double) ts.tv_sec + 1.0e-9 * (double) ts.tv_nsec;
-    }
 
     juce::AudioBuffer<float> noiseBlocks (int numBlocks)
     {

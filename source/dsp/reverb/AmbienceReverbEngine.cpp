@@ -5,23 +5,23 @@ namespace vlm
     namespace
     {
         const NetworkDesign<8> ambienceDesign {
-            { 5.3f, 6.7f, 7.9f, 8.7f, 9.7f, 11.3f, 12.7f, 14.9f },
-            { 0.14f, 0.22f, 0.17f, 0.26f, 0.19f, 0.29f, 0.31f, 0.37f },
-            { 1, -1, -1, 1, -1, 1, 1, -1 },
-            0.09f,   // depthBaseMs
-            0.8f,    // phaseStep
-            0.7f,
-            1.3f,    // Size scales the lines from 0.7 to 1.3
-            1.08f,   // low-band decay factor
-            16000.0f,
-            1500.0f,   // damping corner range
-            1.1f,
-            4211u,   // diffuser span and seed
-            0.4f,
-            0.3f   // starting decay and damping coefficient
+            .baseDelayMs = { 5.3f, 6.7f, 7.9f, 8.7f, 9.7f, 11.3f, 12.7f, 14.9f },
+            .lfoRatesHz = { 0.14f, 0.22f, 0.17f, 0.26f, 0.19f, 0.29f, 0.31f, 0.37f },
+            .lineSignPattern = { 1, -1, -1, 1, -1, 1, 1, -1 },
+            .depthBaseMs = 0.09f,
+            .phaseStep = 0.8f,
+            .scaleLo = 0.7f,
+            .scaleHi = 1.3f,
+            .lowBandFactor = 1.08f,
+            .dampingMaxHz = 16000.0f,
+            .dampingMinHz = 1500.0f,
+            .diffuserSpanMs = 1.1f,
+            .diffuserSeed = 4211u,
+            .startDecaySeconds = 0.4f,
+            .startDampingCoefficient = 0.3f,
         };
 
-        constexpr float outputLevel = 0.35355338f;
+        constexpr float outputLevel = inverseSqrt8;
     }
 
     AmbienceReverbEngine::AmbienceReverbEngine() : NetworkReverbEngine (ambienceDesign) {}

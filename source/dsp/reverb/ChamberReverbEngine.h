@@ -2,6 +2,7 @@
 
 #include "dsp/reverb/EarlyReflections.h"
 #include "dsp/reverb/NetworkReverbEngine.h"
+#include "dsp/reverb/OnePole.h"
 #include "dsp/reverb/PresenceFilter.h"
 
 namespace vlm
@@ -19,23 +20,17 @@ namespace vlm
         ReverbType getType() const override { return ReverbType::Chamber; }
 
     private:
-        /** The 20 Hz high-pass each line's damped signal passes before its decay gain. */
-        struct LineDcBlocker
+        /** The 20 Hz high-pass each line's damped signal passes before its decay gain, in floats,
+            eight lines side by side. */
+        struct LineDcBlockers
         {
-            lanes::Floats operator() (size_t group, lanes::Floats s) noexcept
-            {
-                const auto u = gain * (s - previousIn[group]) + pole * previousOut[group];
-                previousIn[group] = s;
-                previousOut[group] = u;
-                return u;
-            }
+            lanes::Floats operator() (size_t group, lanes::Floats s) noexcept { return groups[group].process (s); }
 
-            float pole = 0.0f, gain = 1.0f;
-            ModulatedDelayNetwork<8>::Floats previousIn {}, previousOut {};
+            std::array<DcBlocker<lanes::Floats, float>, std::tuple_size_v<ModulatedDelayNetwork<8>::Floats>> groups;
         };
 
         EarlyReflections early;
-        LineDcBlocker dcBlocker;
+        LineDcBlockers dcBlockers;
         PresenceFilter presence;
     };
 }

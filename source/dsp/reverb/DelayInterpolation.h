@@ -12,20 +12,6 @@ namespace vlm
         Ages: 0 is the sample of the current step, 1 the one before it, and so on. */
     namespace delayInterpolation
     {
-        /** Whole delays only. */
-        struct None
-        {
-            static constexpr int points = 1;
-
-            static void locate (float delay, int& newest, float& fraction) noexcept
-            {
-                newest = (int) delay;
-                fraction = 0.0f;
-            }
-
-            static float interpolate (const float* v, float) noexcept { return v[0]; }
-        };
-
         /** Straight between the two neighbours: v0 moved `fraction` of the way to the older v1. */
         struct Linear
         {

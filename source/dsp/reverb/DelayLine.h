@@ -1,119 +1,88 @@
 #pragma once
 
 #include "dsp/reverb/DelayInterpolation.h"
+#include "dsp/reverb/MirroredRing.h"
 
-#include <juce_dsp/juce_dsp.h>
+#include <juce_core/juce_core.h>
 
 #include <algorithm>
 #include <vector>
 
 namespace vlm
 {
-    /** One channel of delay for the stages that push and read a sample at a time: all-passes, loops,
-        pitch shifters, look-ahead and the plate's tank delays. It reads through an interpolation
-        policy (see DelayInterpolation.h).
+    /** One channel of delay for the stages that read and write a sample at a time: all-passes,
+        the springs' loops, the pitch shifters and the look-ahead. A MirroredRing with storage of
+        its own, read through an interpolation policy (see DelayInterpolation.h).
 
-        Two ways to read. popSample reads at a position that moves one sample per pop, as the
-        framework's delay line does: with Linear or Lagrange3 it gives that line's results bit for bit,
-        with its ring, positions and edge behaviour, and keeps its calls. read reads at a delay behind
-        the next write, for taps that look into the line several times a sample.
-
-        The ring is the framework's: maximum delay + 1 samples, written towards lower indices. */
+        Each step reads first, then pushes the step's sample: a delay of d gives the value pushed d
+        steps before the current one, as the framework's delay line does when its read pointer
+        moves with its write pointer, and delays are limited to [0, maximum] as there. A read
+        takes only samples already pushed: the policy's newest point lies at least one step back
+        (delays of one sample or more with Linear, two or more with Lagrange3, which reads one
+        sample nearer). */
     template <typename Interpolation>
     class DelayLine
     {
     public:
-        void setMaximumDelayInSamples (int maximumDelay)
+        DelayLine()
         {
-            totalSize = std::max (4, maximumDelay + 1);
-            buffer.assign ((size_t) totalSize, 0.0f);
-            reset();
+            setMaximumDelayInSamples (1);
+            setDelay (1.0f);
         }
 
-        int getMaximumDelayInSamples() const noexcept { return totalSize - 1; }
+        // The ring points into the line's own storage: a copy would read another line's.
+        DelayLine (const DelayLine&) = delete;
+        DelayLine& operator= (const DelayLine&) = delete;
+        DelayLine (DelayLine&&) noexcept = default;
+        DelayLine& operator= (DelayLine&&) noexcept = default;
 
-        /** One channel is all there is; the rate and block size it is prepared with change nothing. */
-        void prepare (const juce::dsp::ProcessSpec&) { reset(); }
+        /** Room for delays up to maximumDelay samples, cleared; allocates (prepare only). */
+        void setMaximumDelayInSamples (int maximumDelay)
+        {
+            maximum = std::max (1, maximumDelay);
+            const auto reach = maximum + Interpolation::points - 1;   // the oldest point a read at the maximum takes
+            storage.assign ((size_t) MirroredRing::storageFor (reach), 0.0f);
+            ring.place (storage.data(), reach);
+        }
+
+        int getMaximumDelayInSamples() const noexcept { return maximum; }
 
         void reset()
         {
-            std::fill (buffer.begin(), buffer.end(), 0.0f);
-            writePos = readPos = 0;
+            std::fill (storage.begin(), storage.end(), 0.0f);
+            ring.restart();
         }
 
-        void setDelay (float newDelay) noexcept
+        /** The delay read() reads at from now on. */
+        void setDelay (float newDelay) noexcept { locate (newDelay, newest, fraction); }
+
+        /** The value at the set delay. */
+        float read() const noexcept { return ring.read<Interpolation> (newest, fraction); }
+
+        /** The value at another delay (a second head), leaving the set one alone. */
+        float read (float delay) const noexcept
         {
-            delay = juce::jlimit (0.0f, (float) getMaximumDelayInSamples(), newDelay);
-            Interpolation::locate (delay, delayInt, delayFrac);
+            int whole;
+            float part;
+            locate (delay, whole, part);
+            return ring.read<Interpolation> (whole, part);
         }
 
-        float getDelay() const noexcept { return delay; }
-
-        void pushSample (int /*channel*/, float sample) noexcept
-        {
-            buffer[(size_t) writePos] = sample;
-            writePos = writePos == 0 ? totalSize - 1 : writePos - 1;
-        }
-
-        /** The sample `delay` places behind the read position (a negative delay keeps the last one). */
-        float popSample (int /*channel*/, float newDelay = -1.0f, bool updateReadPointer = true) noexcept
-        {
-            if (newDelay >= 0.0f)
-                setDelay (newDelay);
-
-            const auto result = readFrom (readPos, delayInt, delayFrac);
-
-            if (updateReadPointer)
-                readPos = readPos == 0 ? totalSize - 1 : readPos - 1;
-
-            return result;
-        }
-
-        /** The value written `delayInSamples` before the next write; the caller keeps the delay
-            within what the line holds (for Catmull-Rom, 1 <= delay <= maximum - 2). */
-        float read (float delayInSamples) const noexcept
-        {
-            int newest;
-            float fraction;
-            Interpolation::locate (delayInSamples, newest, fraction);
-            return readFrom (writePos, newest, fraction);
-        }
+        /** The step's sample, after its reads. */
+        void push (float sample) noexcept { ring.push (sample); }
 
     private:
-        /** The policy's points from `newest` places behind `position` on, older and older. */
-        float readFrom (int position, int newest, float fraction) const noexcept
+        void locate (float delay, int& whole, float& part) const noexcept
         {
-            auto index = position + newest;
-
-            if (index < 0)
-                index += totalSize;
-
-            float v[Interpolation::points];
-
-            if (index + Interpolation::points <= totalSize)
-            {
-                std::copy_n (buffer.data() + index, Interpolation::points, v);
-            }
-            else
-            {
-                for (int k = 0; k < Interpolation::points; ++k)
-                {
-                    if (index >= totalSize)
-                        index -= totalSize;
-
-                    v[k] = buffer[(size_t) index++];
-                }
-            }
-
-            return Interpolation::interpolate (v, fraction);
+            Interpolation::locate (juce::jlimit (0.0f, (float) maximum, delay), whole, part);
         }
 
-        std::vector<float> buffer = std::vector<float> (4, 0.0f);
-        int totalSize = 4, writePos = 0, readPos = 0, delayInt = 0;
-        float delay = 0.0f, delayFrac = 0.0f;
+        std::vector<float> storage;
+        MirroredRing ring;
+        int maximum = 1, newest = 1;
+        float fraction = 0.0f;
     };
 
     using LinearDelayLine = DelayLine<delayInterpolation::Linear>;
     using LagrangeDelayLine = DelayLine<delayInterpolation::Lagrange3>;
-    using CubicDelayLine = DelayLine<delayInterpolation::CatmullRom>;
 }

@@ -8,10 +8,9 @@
 
 namespace vlm
 {
-    /** The N recirculating lines of a delay network: N CubicDelayLines' reads (the same Catmull-Rom
-        policy, the same split of the delay, the same values) in a layout made for the network's
-        loop, where the lines' reads are most of the cost. The lines are MirroredRings in one store,
-        read and written a run of samples at a time. */
+    /** The N recirculating lines of a delay network, read with the Catmull-Rom policy, in a layout
+        made for the network's loop, where the lines' reads are most of the cost: MirroredRings in
+        one store, read and written a run of samples at a time. */
     template <size_t N>
     class DelayLineBank
     {
@@ -27,7 +26,7 @@ namespace vlm
             {
                 size[j] = lengths[j];
                 offsets[j] = total;
-                total += (size_t) (MirroredRing::ringFor (lengths[j]) + MirroredRing::mirrored);
+                total += (size_t) MirroredRing::storageFor (lengths[j]);
             }
 
             storage.assign (total, 0.0f);

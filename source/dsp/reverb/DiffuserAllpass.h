@@ -5,15 +5,15 @@
 namespace vlm
 {
     /** A Schroeder all-pass on a fractional delay line: H(z) = (z^-D - g) / (1 - g z^-D).
-        The owner sets the line's maximum and current delay and prepares it for one channel. */
+        The owner sets the line's maximum and current delay. */
     struct DiffuserAllpass
     {
         float processSample (float x) noexcept
         {
             // Reading before this sample's write gives exactly the set delay.
-            const auto d = line.popSample (0);
+            const auto d = line.read();
             const auto y = d - g * x;
-            line.pushSample (0, x + g * y);
+            line.push (x + g * y);
             return y;
         }
 

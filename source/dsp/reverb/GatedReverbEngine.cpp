@@ -5,23 +5,23 @@ namespace vlm
     namespace
     {
         const NetworkDesign<8> gatedDesign {
-            { 18.3f, 22.7f, 26.9f, 31.3f, 35.7f, 39.1f, 43.7f, 49.3f },
-            { 0.12f, 0.18f, 0.16f, 0.24f, 0.28f, 0.22f, 0.31f, 0.37f },
-            { 1, 1, -1, -1, 1, -1, 1, -1 },
-            0.17f,   // depthBaseMs
-            0.9f,    // phaseStep
-            0.65f,
-            1.3f,   // Size scales the lines from 0.65 to 1.3
-            1.1f,   // low-band decay factor
-            17000.0f,
-            900.0f,   // damping corner range
-            2.0f,
-            5501u,   // diffuser span and seed
-            2.0f,
-            0.3f   // starting decay and damping coefficient
+            .baseDelayMs = { 18.3f, 22.7f, 26.9f, 31.3f, 35.7f, 39.1f, 43.7f, 49.3f },
+            .lfoRatesHz = { 0.12f, 0.18f, 0.16f, 0.24f, 0.28f, 0.22f, 0.31f, 0.37f },
+            .lineSignPattern = { 1, 1, -1, -1, 1, -1, 1, -1 },
+            .depthBaseMs = 0.17f,
+            .phaseStep = 0.9f,
+            .scaleLo = 0.65f,
+            .scaleHi = 1.3f,
+            .lowBandFactor = 1.1f,
+            .dampingMaxHz = 17000.0f,
+            .dampingMinHz = 900.0f,
+            .diffuserSpanMs = 2.0f,
+            .diffuserSeed = 5501u,
+            .startDecaySeconds = 2.0f,
+            .startDampingCoefficient = 0.3f,
         };
 
-        constexpr float outputLevel = 0.35355338f;
+        constexpr float outputLevel = inverseSqrt8;
         constexpr double lookAheadMs = 5.0;
 
         float smoothingCoefficient (double seconds, double sampleRate)
@@ -46,7 +46,6 @@ namespace vlm
         for (auto* line : { &midLine, &sideLine })
         {
             line->setMaximumDelayInSamples ((int) std::floor (lookAhead) + 4);
-            line->prepare ({ sampleRate, spec.maximumBlockSize, 1 });
             line->setDelay (lookAhead);
         }
 
@@ -81,10 +80,11 @@ namespace vlm
 
             for (size_t i = 0; i < (size_t) n; ++i)
             {
-                midLine.pushSample (0, input.mid[i]);
-                sideLine.pushSample (0, input.side[i]);
-                midDelayed[i] = midLine.popSample (0);
-                sideDelayed[i] = sideLine.popSample (0);
+                // The input of 5 ms ago, then this sample into the look-ahead.
+                midDelayed[i] = midLine.read();
+                sideDelayed[i] = sideLine.read();
+                midLine.push (input.mid[i]);
+                sideLine.push (input.side[i]);
 
                 // The key is the undelayed input: a peak follower and the instantaneous peak.
                 const auto peak = std::max (std::abs (l[i]), std::abs (r[i]));

@@ -10,22 +10,31 @@
 
 namespace vlm
 {
-    /** One recirculating line read eight samples in a row at a time, with the Catmull-Rom policy:
-        the same split of the delay and the same values as a CubicDelayLine whose ring is as long.
-        The line is a power-of-two ring written upwards (wrapping is a mask), followed by a copy of
-        its first samples, so the four neighbours of eight reads in a row lie side by side. Lines
-        are written a run of samples at a time, after the run's reads. The storage is the owner's
-        (several rings may share one block). */
+    /** The one ring every fractional delay of the engines is kept in: a power-of-two ring written
+        upwards (wrapping is a mask), followed by a copy of its first samples, so that the
+        neighbours a read takes always lie side by side, however it falls on the wrap.
+
+        Reads look back from the next write: a delay of d is the value written d samples before
+        it. A line reads before it writes, so the points a read weighs are samples already
+        written, and they lie within the ring (which the owner sizes for its longest read).
+
+        Two ways to use it. A sample at a time (DelayLine: the all-passes, the springs, the pitch
+        shifters, the look-ahead): push writes one value, read takes any interpolation policy's
+        points. Eight samples in a row (the networks' lines, the plate's tanks): locate and read
+        work eight Catmull-Rom reads at once, and write puts in a run of samples after its
+        reads. The storage is the owner's (several rings may share one block). */
     class MirroredRing
     {
     public:
         static constexpr int mirrored = 3 + (int) lanes::width - 1;   // the neighbours of eight reads in a row
 
-        /** The ring's size for a line that holds `length` samples; the storage it needs is
-            mirrored more. */
+        /** The ring's size for a line whose reads reach `length` samples back. */
         static int ringFor (int length) noexcept { return juce::nextPowerOfTwo (std::max (length, mirrored)); }
 
-        /** Places the ring at the start of ringFor (length) + mirrored floats of zeros. */
+        /** The floats of storage such a ring needs: the ring and its mirrored head. */
+        static int storageFor (int length) noexcept { return ringFor (length) + mirrored; }
+
+        /** Places the ring at the start of storageFor (length) floats of zeros. */
         void place (float* storage, int length) noexcept
         {
             data = storage;
@@ -36,6 +45,39 @@ namespace vlm
         /** Starts again on storage the owner has zeroed. */
         void restart() noexcept { writeIndex = 0; }
 
+        //==============================================================================
+        // A sample at a time.
+
+        /** Writes the next value. */
+        void push (float x) noexcept
+        {
+            data[writeIndex] = x;
+
+            if (writeIndex < mirrored)
+                data[writeIndex + mask + 1] = x;
+
+            writeIndex = (writeIndex + 1) & mask;
+        }
+
+        /** A read split by the policy's locate: its newest point is the value written `newest`
+            samples before the next write, the others older and older. The points the policy
+            weighs must be written already (newest >= 1, or a point of weight 0). */
+        template <typename Interpolation>
+        float read (int newest, float fraction) const noexcept
+        {
+            constexpr auto points = Interpolation::points;
+            const auto* run = data + ((writeIndex - newest - (points - 1)) & mask);   // oldest first
+
+            float v[points];
+            for (int k = 0; k < points; ++k)
+                v[k] = run[points - 1 - k];
+
+            return Interpolation::interpolate (v, fraction);
+        }
+
+        //==============================================================================
+        // Eight samples in a row, with the Catmull-Rom policy.
+
         /** Where eight reads in a row take their neighbours: each read's oldest neighbour (before
             the wrap) and its t. */
         struct Places
@@ -45,7 +87,8 @@ namespace vlm
         };
 
         /** Read r is the value written delays[r] samples before the write `first + r` writes from
-            now (1 <= delay <= length - 3); the delay is split as CatmullRom::locate splits it. */
+            now (1 <= delay <= length - 3); the delay is split as CatmullRom::locate splits it, so
+            each read gives what read<CatmullRom> gives for it. */
         Places locate (lanes::Floats delays, int first) const noexcept
         {
             const auto whole = lanes::convert<lanes::Ints> (delays);

@@ -5,6 +5,7 @@
 #include "dsp/reverb/DelayGlide.h"
 #include "dsp/reverb/DelayLineBank.h"
 #include "dsp/reverb/IReverbEngine.h"
+#include "dsp/reverb/OnePole.h"
 #include "dsp/reverb/Oscillators.h"
 #include "dsp/reverb/Primes.h"
 #include "dsp/reverb/StereoDiffuser.h"
@@ -21,15 +22,16 @@ namespace vlm
     template <std::size_t N>
     struct NetworkDesign
     {
+        // Line by line: the length, the modulation rate and the feedback's polarity.
         std::array<float, N> baseDelayMs, lfoRatesHz, lineSignPattern;
-        float depthBaseMs;        // line j is modulated by depthBaseMs + 0.009 j ms
-        float phaseStep;          // line j's oscillator starts at phaseStep x j radians
-        float scaleLo, scaleHi;   // Size 0 and 1 scale the lines by these; scaleHi is also the headroom
-        float lowBandFactor;      // below ~180 Hz the decay lasts this many times longer
-        float dampingMaxHz, dampingMinHz;
-        float diffuserSpanMs;
+        float depthBaseMs;                  // line j is modulated by depthBaseMs + 0.009 j ms
+        float phaseStep;                    // line j's oscillator starts at phaseStep x j radians
+        float scaleLo, scaleHi;             // Size 0 and 1 scale the lines by these; scaleHi is also the headroom
+        float lowBandFactor;                // below ~180 Hz the decay lasts this many times longer
+        float dampingMaxHz, dampingMinHz;   // the damping corner at Damping 0 and 1
+        float diffuserSpanMs;               // the StereoDiffuser's span and seed
         unsigned diffuserSeed;
-        float startDecaySeconds, startDampingCoefficient;
+        float startDecaySeconds, startDampingCoefficient;   // until the setters are first called
     };
 
     /** Passes each line's damped values on unchanged; engines with an extra stage in the loop give
@@ -48,6 +50,7 @@ namespace vlm
     public:
         static constexpr int numLines = (int) N;
         static constexpr float maxLoopGain = 0.99999f;
+        static constexpr double lowBandCornerHz = 180.0;   // below it, the decay lasts lowBandFactor times longer
 
         using Floats = lanes::Lines<lanes::Floats, N>;
         using Doubles = lanes::Lines<lanes::Doubles, N>;
@@ -87,7 +90,7 @@ namespace vlm
 
             lines.setSizes (lengths);
             jumpSamples = -1;
-            lanes::fill (lowBandCoefficient, 1.0 - std::exp (-1130.9733552923256 / sampleRate));   // 180 Hz
+            lanes::fill (lowBandCoefficient, 1.0 - onePolePoleAtHz (lowBandCornerHz, sampleRate));
             diffuser.prepare (sampleRate, design.diffuserSpanMs, design.diffuserSeed);
 
             reset();
@@ -253,15 +256,22 @@ namespace vlm
         // What the setters computed, for the engines' tests and measurements.
         float getTargetDelay (int j) const { return lanes::get (glides.target, (size_t) j); }
         float getCurrentDelay (int j) const { return lanes::get (glides.current, (size_t) j); }
-        float getLineSign (int j) const { return lanes::get (sign, (size_t) j); }
         const Floats& getLineSigns() const { return sign; }
-        float getBaseDelay (int j) const { return base[(size_t) j]; }
         float getGainDirect (int j) const { return (float) lanes::get (gainDirect, (size_t) j); }
         float getGainLow (int j) const { return (float) lanes::get (gainLow, (size_t) j); }
+
+        /** Every line's direct decay gain, as the floats they were worked out in: for an engine
+            with a line stage of its own (Shimmer), whose lines decay with this gain alone. */
+        Floats getGainsDirect() const noexcept
+        {
+            Floats gains;
+            for (size_t group = 0; group < gains.size(); ++group)
+                gains[group] = lanes::convert<lanes::Floats> (gainDirect[group]);
+            return gains;
+        }
         float getDampingCoefficient() const { return dampingCoefficient; }
         float getSize() const { return size; }
         int getLineLength (int j) const { return lines.getSize (j); }
-        double getSampleRate() const { return sampleRate; }
 
     private:
         /** Set where a line value is beyond the safety clipper's knee (or not a number). */
@@ -430,6 +440,6 @@ namespace vlm
         std::array<SineRotator<lanes::Doubles>, N / lanes::width> oscillators;
         Floats depth {}, sign {}, maxDelay {}, dampingState {};
         Doubles jumpCos {}, jumpSin {}, gainDirect {}, gainLow {}, lowState {};
-        Doubles lowBandCoefficient {};   // the low band's one-pole coefficient (180 Hz), the same in every lane
+        Doubles lowBandCoefficient {};   // the low band's one-pole step 1 - a (180 Hz), the same in every lane
     };
 }

@@ -25,22 +25,45 @@ namespace vlm
             float oscillatorPhase;
         };
 
-        // Half A and half B of the figure of eight.
+        // Half A (AP1, AP2) and half B (AP3, AP4) of the figure of eight.
         constexpr TankDesign tankDesigns[2] {
-            { 70.1f, 21.7f, 32.0f, 0.6f, 0.07f, 12.3f, 20.0f, 0.5f, 0.31f, 0.17, 0.0f },
-            { 89.3f, 27.3f, 32.0f, 0.6f, 0.07f, 16.9f, 20.0f, 0.5f, 0.37f, 0.23, 1.7f },
+            { .nominalMs = 70.1f,
+              .firstMs = 21.7f,
+              .firstMaxMs = 32.0f,
+              .firstG = 0.6f,
+              .firstModulationMs = 0.07f,
+              .secondMs = 12.3f,
+              .secondMaxMs = 20.0f,
+              .secondG = 0.5f,
+              .readModulationMs = 0.31f,
+              .oscillatorHz = 0.17,
+              .oscillatorPhase = 0.0f },
+            { .nominalMs = 89.3f,
+              .firstMs = 27.3f,
+              .firstMaxMs = 32.0f,
+              .firstG = 0.6f,
+              .firstModulationMs = 0.07f,
+              .secondMs = 16.9f,
+              .secondMaxMs = 20.0f,
+              .secondG = 0.5f,
+              .readModulationMs = 0.37f,
+              .oscillatorHz = 0.23,
+              .oscillatorPhase = 1.7f },
         };
 
         struct AllpassDesign
         {
             float ms, maxMs, g;
         };
-        constexpr AllpassDesign outputDesigns[4] { { 4.7f, 7.0f, 0.5f },
-                                                   { 2.9f, 7.0f, 0.5f },   // left
-                                                   { 5.3f, 7.0f, 0.5f },
-                                                   { 3.3f, 7.0f, 0.5f } };   // right
+
+        // OL1, OL2 (left), OR1, OR2 (right).
+        constexpr AllpassDesign outputDesigns[4] { { .ms = 4.7f, .maxMs = 7.0f, .g = 0.5f },
+                                                   { .ms = 2.9f, .maxMs = 7.0f, .g = 0.5f },
+                                                   { .ms = 5.3f, .maxMs = 7.0f, .g = 0.5f },
+                                                   { .ms = 3.3f, .maxMs = 7.0f, .g = 0.5f } };
 
         constexpr float inputCornerHz = 9000.0f;
+        constexpr double dcCornerHz = 15.0;
 
         /** A read from a tank delay at a share of its half's read delay h. */
         struct Tap
@@ -52,23 +75,22 @@ namespace vlm
         // The first four feed the tanks: each half's read and its inner tap. The other six make the
         // outputs, three for the left and three for the right, and are read after the tanks are
         // written.
-        constexpr std::array<Tap, PlateReverbEngine::numTaps> taps { { { 0, 1.0f },
-                                                                       { 1, 1.0f },
-                                                                       { 0, 0.37f },
-                                                                       { 1, 0.37f },
-                                                                       { 1, 0.23f },
-                                                                       { 0, 0.73f },
-                                                                       { 1, 0.61f },
-                                                                       { 0, 0.29f },
-                                                                       { 1, 0.79f },
-                                                                       { 0, 0.67f } } };
+        constexpr std::array<Tap, PlateReverbEngine::numTaps> taps { { { .tank = 0, .share = 1.0f },
+                                                                       { .tank = 1, .share = 1.0f },
+                                                                       { .tank = 0, .share = 0.37f },
+                                                                       { .tank = 1, .share = 0.37f },
+                                                                       { .tank = 1, .share = 0.23f },
+                                                                       { .tank = 0, .share = 0.73f },
+                                                                       { .tank = 1, .share = 0.61f },
+                                                                       { .tank = 0, .share = 0.29f },
+                                                                       { .tank = 1, .share = 0.79f },
+                                                                       { .tank = 0, .share = 0.67f } } };
         constexpr size_t feedingTaps = 4;
         constexpr float shortestFeedingShare = 0.37f, shortestOutputShare = 0.23f;
 
         void prepareAllpass (DiffuserAllpass& allpass, double sampleRate, float ms, float maxMs, float g)
         {
             allpass.line.setMaximumDelayInSamples ((int) ((double) maxMs * sampleRate / 1000.0) + 4);
-            allpass.line.prepare ({ sampleRate, 512, 1 });
             allpass.g = g;
             allpass.line.setDelay ((float) ((double) ms * sampleRate / 1000.0));
         }
@@ -83,8 +105,6 @@ namespace vlm
     {
         sampleRate = spec.sampleRate;
         const auto msToSamples = sampleRate / 1000.0;
-
-        dcCoefficient = std::exp (-94.24777960769379 / sampleRate);   // a 15 Hz high-pass
 
         // A Butterworth low-pass; its corner stays below Nyquist at low rates, where 9 kHz would make
         // the bilinear design unstable.
@@ -109,16 +129,17 @@ namespace vlm
             tank.allpassSeconds = (design.firstMs + design.secondMs) / 1000.0f;
             tank.oscillator.prepare (design.oscillatorHz, sampleRate, design.oscillatorPhase);
 
+            tank.dcBlocker.setCorner (dcCornerHz, sampleRate);
             tank.nominalSamples = (float) (design.nominalMs * msToSamples);
             tank.length = std::max (8, (int) std::floor (0.002 * sampleRate + sizeHigh * tank.nominalSamples) + 20);
         }
 
         // The rings are powers of two, as the networks' lines are: a read within two samples of
         // the write takes its newest point from the ring's oldest sample.
-        const auto ringStorage = [] (const Tank& tank) { return (size_t) (MirroredRing::ringFor (tank.length) + MirroredRing::mirrored); };
-        tankStorage.assign (ringStorage (tanks[0]) + ringStorage (tanks[1]), 0.0f);
+        const auto firstStorage = (size_t) MirroredRing::storageFor (tanks[0].length);
+        tankStorage.assign (firstStorage + (size_t) MirroredRing::storageFor (tanks[1].length), 0.0f);
         tanks[0].delay.place (tankStorage.data(), tanks[0].length);
-        tanks[1].delay.place (tankStorage.data() + ringStorage (tanks[0]), tanks[1].length);
+        tanks[1].delay.place (tankStorage.data() + firstStorage, tanks[1].length);
 
         for (size_t i = 0; i < outputAllpasses.size(); ++i)
             prepareAllpass (outputAllpasses[i], sampleRate, outputDesigns[i].ms, outputDesigns[i].maxMs, outputDesigns[i].g);
@@ -144,7 +165,7 @@ namespace vlm
             tank.second.reset();
             tank.delay.restart();
             tank.damped = 0.0f;
-            tank.dcOut = 0.0;
+            tank.dcBlocker.reset();
         }
 
         for (auto& allpass : outputAllpasses)
@@ -244,7 +265,6 @@ namespace vlm
     {
         auto& tankA = tanks[0];
         auto& tankB = tanks[1];
-        const auto dcGain = (1.0 + dcCoefficient) / 2.0;
 
         // The input filters and the diffuser depend only on the input: they run over the piece.
         std::array<float, processingChunk> mids, sides;
@@ -285,19 +305,19 @@ namespace vlm
                     d[k] = diffused[k][(size_t) start + i];
 
                 // Damping, then a DC blocker, then across to the other half.
+                std::array<double, 2> blocked;
                 for (size_t t = 0; t < 2; ++t)
                 {
                     auto& tank = tanks[t];
                     tank.first.line.setDelay (std::max (0.0f, tank.firstDelaySamples + tank.firstModulationSamples * run.modulation[t][i]));
 
-                    const auto previous = tank.damped;
                     const auto a = dampingCoefficient;
                     tank.damped = (1.0f - a) * run.taps[t][i] + a * tank.damped;
-                    tank.dcOut = dcCoefficient * tank.dcOut + dcGain * ((double) tank.damped - (double) previous);
+                    blocked[t] = tank.dcBlocker.process ((double) tank.damped);
                 }
 
-                const auto feedbackA = softClip2 ((float) tankB.dcOut * gains[0]);
-                const auto feedbackB = softClip2 ((float) tankA.dcOut * gains[1]);
+                const auto feedbackA = softClip2 ((float) blocked[1] * gains[0]);
+                const auto feedbackB = softClip2 ((float) blocked[0] * gains[1]);
 
                 const auto inputA = 0.5f * (d[0] - d[1] + d[2] - d[3] + d[4] - d[5] + d[6] - d[7]) + feedbackA;
                 const auto inputB = 0.5f * (d[0] + d[1] - d[2] - d[3] + d[4] + d[5] - d[6] - d[7]) + feedbackB;

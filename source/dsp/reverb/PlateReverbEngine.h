@@ -5,6 +5,7 @@
 #include "dsp/reverb/DiffuserAllpass.h"
 #include "dsp/reverb/IReverbEngine.h"
 #include "dsp/reverb/MirroredRing.h"
+#include "dsp/reverb/OnePole.h"
 #include "dsp/reverb/Oscillators.h"
 #include "dsp/reverb/PresenceFilter.h"
 #include "dsp/reverb/ProcessingChunk.h"
@@ -47,7 +48,7 @@ namespace vlm
             float nominalSamples = 0.0f, firstDelaySamples = 0.0f, firstModulationSamples = 0.0f;
             float readModulationSamples = 0.0f, allpassSeconds = 0.0f;
             float damped = 0.0f;
-            double dcOut = 0.0;
+            DcBlocker<double> dcBlocker;   // 15 Hz, on the damped signal in double
         };
 
         void updateGains();
@@ -89,6 +90,6 @@ namespace vlm
         std::array<float, 2> gains {};
         float size = 0.5f, decaySeconds = 1.5f;
         float dampingCoefficient = 0.3f;   // the tanks' one-pole low-pass: y = a y + (1 - a) x
-        double sampleRate = 44100.0, dcCoefficient = 0.0;
+        double sampleRate = 44100.0;
     };
 }

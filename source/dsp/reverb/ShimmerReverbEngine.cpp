@@ -9,23 +9,21 @@ namespace vlm
     namespace
     {
         const NetworkDesign<8> shimmerDesign {
-            { 23.7f, 29.3f, 34.1f, 39.7f, 43.9f, 49.1f, 53.3f, 59.9f },
-            { 0.14f, 0.19f, 0.23f, 0.17f, 0.29f, 0.31f, 0.37f, 0.41f },
-            { 1, -1, -1, 1, -1, 1, 1, -1 },
-            0.21f,   // depthBaseMs
-            0.9f,    // phaseStep
-            0.7f,
-            1.3f,   // Size scales the lines from 0.7 to 1.3
-            1.0f,   // no separate low band: the lines keep one gain each
-            17000.0f,
-            1200.0f,   // damping corner range
-            5.1f,
-            6607u,   // diffuser span and seed
-            1.5f,
-            0.25f   // starting decay and damping coefficient
+            .baseDelayMs = { 23.7f, 29.3f, 34.1f, 39.7f, 43.9f, 49.1f, 53.3f, 59.9f },
+            .lfoRatesHz = { 0.14f, 0.19f, 0.23f, 0.17f, 0.29f, 0.31f, 0.37f, 0.41f },
+            .lineSignPattern = { 1, -1, -1, 1, -1, 1, 1, -1 },
+            .depthBaseMs = 0.21f,
+            .phaseStep = 0.9f,
+            .scaleLo = 0.7f,
+            .scaleHi = 1.3f,
+            .lowBandFactor = 1.0f,   // no low band: the lines decay with their direct gains alone
+            .dampingMaxHz = 17000.0f,
+            .dampingMinHz = 1200.0f,
+            .diffuserSpanMs = 5.1f,
+            .diffuserSeed = 6607u,
+            .startDecaySeconds = 1.5f,
+            .startDampingCoefficient = 0.25f,
         };
-
-        constexpr float outputLevel = 0.35355338f;
 
         void prepareFilter (Biquad& filter, juce::dsp::IIR::Coefficients<float>::Ptr coefficients, double sampleRate)
         {
@@ -42,7 +40,6 @@ namespace vlm
         depth = 0.004f;
         oscillator.prepare (oscillatorHz, shifterRate, oscillatorPhase);
         line.setMaximumDelayInSamples ((int) std::floor (window) + 8);
-        line.prepare ({ shifterRate, 512, 1 });
         reset();
     }
 
@@ -54,9 +51,10 @@ namespace vlm
 
     VELMORA_AVX2_CLONES float ShimmerReverbEngine::PitchShifter::process (float v) noexcept
     {
-        line.pushSample (0, v);
-        const auto o0 = line.popSample (0, headDelay[0], false);
-        const auto o1 = line.popSample (0, headDelay[1], true);
+        // The heads never come nearer than four samples: the reads take only samples written before.
+        const auto o0 = line.read (headDelay[0]);
+        const auto o1 = line.read (headDelay[1]);
+        line.push (v);
 
         std::array<float, 2> weight {};
 
@@ -111,7 +109,6 @@ namespace vlm
         returnTrim = 0.76923078f;
 
         reset();
-        updateLineGains();
     }
 
     void ShimmerReverbEngine::reset()
@@ -127,16 +124,10 @@ namespace vlm
         dampingState = lanes::Floats {};
     }
 
-    void ShimmerReverbEngine::setSize (float size)
-    {
-        network.setSize (size);
-        updateLineGains();
-    }
-
     void ShimmerReverbEngine::setDecay (float newDecaySeconds)
     {
+        network.setDecay (newDecaySeconds);   // the lines' gains
         decaySeconds = clampDecay (newDecaySeconds);
-        updateLineGains();
         amount = 0.12f + 0.24f * std::sqrt ((decaySeconds - 0.05f) / 9.95f);
         updateReturnCorner();
     }
@@ -146,12 +137,6 @@ namespace vlm
         damping = clampSetting (newDamping, 0.0f, 1.0f);
         network.setDamping (damping);
         updateReturnCorner();
-    }
-
-    void ShimmerReverbEngine::updateLineGains()
-    {
-        for (size_t j = 0; j < lanes::width; ++j)
-            lineGains[j] = gainForT60 ((double) network.getTargetDelay ((int) j), decaySeconds, sampleRate);
     }
 
     void ShimmerReverbEngine::updateReturnCorner()
@@ -169,6 +154,7 @@ namespace vlm
     void ShimmerReverbEngine::process (juce::dsp::AudioBlock<float>& block)
     {
         const auto a = network.getDampingCoefficient();
+        const auto lineGains = network.getGainsDirect()[0];
 
         processInChunks (block,
                          [&] (const float* l, const float* r, float* outLeft, float* outRight, int n)
@@ -185,21 +171,21 @@ namespace vlm
                 float send = 0.0f;
                 for (size_t j = 0; j < 8; ++j)
                     send += u[j];
-                send *= outputLevel;
+                send *= inverseSqrt8;
 
                 const auto v = sendLowPass.processSample (sendHighPass.processSample (send));
                 auto shifted = 0.5f * (shifters[0].process (v) + shifters[1].process (v));
                 shifted = returnLowPass2.processSample (returnLowPass1.processSample (returnHighPass.processSample (shifted)));
                 const auto injection = 0.5f * softClip2 (1.3f * shifted) * returnTrim - send;
 
-                dampingState = a * dampingState + (1.0f - a) * (u + amount * injection * outputLevel);
+                dampingState = a * dampingState + (1.0f - a) * (u + amount * injection * inverseSqrt8);
                 return Lines { dampingState * lineGains };
             });
 
             for (size_t i = 0; i < (size_t) n; ++i)
             {
-                outLeft[i] = softClip2 (outputLevel * netLeft[i]);
-                outRight[i] = softClip2 (outputLevel * netRight[i]);
+                outLeft[i] = softClip2 (inverseSqrt8 * netLeft[i]);
+                outRight[i] = softClip2 (inverseSqrt8 * netRight[i]);
             }
         });
     }

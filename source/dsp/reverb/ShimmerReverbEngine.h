@@ -18,7 +18,6 @@ namespace vlm
         void prepare (const juce::dsp::ProcessSpec& spec) override;
         void reset() override;
         void process (juce::dsp::AudioBlock<float>& block) override;
-        void setSize (float size) override;
         void setDecay (float decaySeconds) override;
         void setDamping (float damping) override;
         ReverbType getType() const override { return ReverbType::Shimmer; }
@@ -46,7 +45,6 @@ namespace vlm
         float getReturnCornerHz() const noexcept { return returnCornerHz; }
 
     private:
-        void updateLineGains();
         void updateReturnCorner();
 
         std::array<PitchShifter, 2> shifters;
@@ -58,8 +56,7 @@ namespace vlm
         using Network = ModulatedDelayNetwork<8>;
         using Lines = Network::Floats;
 
-        // The eight lines side by side: their decay gains and damping states.
-        lanes::Floats lineGains {}, dampingState {};
+        lanes::Floats dampingState {};   // the eight lines' damping states, side by side
         double sampleRate = 44100.0;
     };
 }

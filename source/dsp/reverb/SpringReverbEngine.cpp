@@ -5,6 +5,7 @@
 #include "dsp/FiniteSample.h"
 #include "dsp/reverb/Damping.h"
 #include "dsp/reverb/Decay.h"
+#include "dsp/reverb/OnePole.h"
 
 namespace vlm
 {
@@ -14,13 +15,18 @@ namespace vlm
         constexpr float dispersionDelaysMsR[5] { 2.5f, 3.7f, 5.3f, 6.7f, 8.5f };
         constexpr float sizeLow = 0.7f, sizeHigh = 1.25f;
         constexpr float wobbleSamples = 1.5f;
+
+        // The feedback's band-pass corners as the design gives them, in radians per second (near
+        // 300 Hz and 3.8 kHz): the design's own numbers, not 2 pi f of round frequencies.
+        constexpr double lowCutRadiansPerSecond = 1884.9557;
+        constexpr double highCutRadiansPerSecond = 23876.105;
     }
 
     void SpringReverbEngine::prepare (const juce::dsp::ProcessSpec& spec)
     {
         sampleRate = spec.sampleRate;
-        lowCutCoefficient = (float) (1.0 - std::exp (-1884.9557 / sampleRate));    // 300 Hz
-        highCutCoefficient = (float) (1.0 - std::exp (-23876.105 / sampleRate));   // 3800 Hz
+        lowCutCoefficient = (float) (1.0 - onePolePole (lowCutRadiansPerSecond, sampleRate));
+        highCutCoefficient = (float) (1.0 - onePolePole (highCutRadiansPerSecond, sampleRate));
 
         prepareLoop (left, spec, dispersionDelaysMsL, 55.0f, 0.0f, 0.6f);
         prepareLoop (right, spec, dispersionDelaysMsR, 61.0f, 1.7f, 0.7f);
@@ -32,13 +38,10 @@ namespace vlm
     void SpringReverbEngine::prepareLoop (SpringLoop& loop, const juce::dsp::ProcessSpec& spec, const float* dispersionMs, float lengthMs,
                                           float startPhase, float rateHz)
     {
-        const juce::dsp::ProcessSpec mono { spec.sampleRate, spec.maximumBlockSize, 1 };
-
         for (size_t i = 0; i < loop.dispersion.size(); ++i)
         {
             auto& allpass = loop.dispersion[i];
             allpass.line.setMaximumDelayInSamples ((int) std::floor (0.012 * spec.sampleRate) + 4);
-            allpass.line.prepare (mono);
             allpass.g = 0.6f;
             allpass.line.setDelay (
                 std::min ((float) (dispersionMs[i] * spec.sampleRate / 1000.0), (float) allpass.line.getMaximumDelayInSamples()));
@@ -46,7 +49,6 @@ namespace vlm
 
         loop.nominalLength = loop.length = (float) (lengthMs * spec.sampleRate / 1000.0);
         loop.line.setMaximumDelayInSamples ((int) std::floor (sizeHigh * loop.nominalLength) + 8);
-        loop.line.prepare (mono);
         loop.line.setDelay (loop.length);
         loop.wobble.prepare (rateHz, spec.sampleRate, startPhase);
         loop.lowState = loop.bandState = loop.dampState = 0.0f;
@@ -117,7 +119,7 @@ namespace vlm
         for (auto& allpass : loop.dispersion)
             p = allpass.processSample (p);
 
-        const auto r = loop.line.popSample (0);
+        const auto r = loop.line.read();
 
         // Band-limit the returning signal to 300 Hz .. 3.8 kHz, damp it, and saturate softly.
         loop.lowState += (r - loop.lowState) * lowCutCoefficient;
@@ -127,7 +129,7 @@ namespace vlm
         const auto y = tanhApprox (1.2f * loop.dampState) * 0.8333333f;
 
         moveWobble (loop);
-        loop.line.pushSample (0, p + gain * y);
+        loop.line.push (p + gain * y);
         return y;
     }
 

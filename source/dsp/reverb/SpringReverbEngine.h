@@ -49,6 +49,6 @@ namespace vlm
         float size = 0.5f, decaySeconds = 1.0f;
         float gainL = 0.0f, gainR = 0.0f;
         float dampingCoefficient = 0.3f;                             // y = a y + (1 - a) x
-        float lowCutCoefficient = 0.0f, highCutCoefficient = 0.0f;   // the feedback's 300 Hz and 3.8 kHz one-poles
+        float lowCutCoefficient = 0.0f, highCutCoefficient = 0.0f;   // the feedback's one-pole steps 1 - a, ~300 Hz and ~3.8 kHz
     };
 }

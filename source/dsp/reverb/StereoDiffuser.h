@@ -14,6 +14,10 @@
 
 namespace vlm
 {
+    /** 1/sqrt(8), the float nearest it: what keeps the energy of eight channels summed or mixed
+        (the eight-channel diffuser's Hadamard mix, the eight-line engines' output levels). */
+    inline constexpr float inverseSqrt8 = 0.35355338f;
+
     /** Four steps of short delays, random polarities and a Hadamard mix turn a stereo input into N
         decorrelated channels with the input's energy. The delays and signs depend only on the
         sample rate, the span and the seed. */
@@ -110,8 +114,8 @@ namespace vlm
         float signAt (int step, int channel) const { return signs[(size_t) step][(size_t) channel]; }
 
     private:
-        // 1/sqrt(N): exactly 0.25 for 16, the float nearest 1/sqrt(8) for 8.
-        static constexpr float normaliser = N == 16 ? 0.25f : 0.35355338f;
+        // 1/sqrt(N): exactly 0.25 for 16.
+        static constexpr float normaliser = N == 16 ? 0.25f : inverseSqrt8;
 
         /** How many new samples fit after a delay's history before it moves back: a few pieces. */
         static int roomAfter (int length) noexcept { return std::max (2 * length, 8 * processingChunk); }

@@ -14,6 +14,18 @@ using namespace vlm;
 namespace
 {
     constexpr auto runFor = std::chrono::milliseconds (1500);
+
+    /** Lets the threads run for runFor and on until `enough` holds: a sanitized build on a busy
+        machine may need longer to get through the work the checks count. A minute at most. */
+    template <typename Enough>
+    void runUntil (Enough enough)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for (runFor);
+
+        while (! enough() && std::chrono::steady_clock::now() - start < std::chrono::minutes (1))
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    }
 }
 
 TEST (Threading, AutomationAndStateWhileTheAudioThreadRuns)
@@ -64,7 +76,7 @@ TEST (Threading, AutomationAndStateWhileTheAudioThreadRuns)
         }
     });
 
-    std::this_thread::sleep_for (runFor);
+    runUntil ([&] { return blocks > 10 && states > 10; });
     stop = true;
     audio.join();
     automation.join();
@@ -117,7 +129,7 @@ TEST (Threading, AnalyserHandOffWithAReaderTakingBlocks)
         }
     });
 
-    std::this_thread::sleep_for (runFor);
+    runUntil ([&] { return taken > 10; });
     stop = true;
     audio.join();
     reader.join();

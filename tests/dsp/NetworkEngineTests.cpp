@@ -122,7 +122,7 @@ TEST (NetworkCore, DampingCorners)
 TEST (NetworkCore, LinesAreTheDesignTimesScaledBySizeToPrimes)
 {
     // Size scales each algorithm's lines between its two factors; each line is then moved to the
-    // nearest prime: within a few samples, or exactly the prime the specification works out.
+    // nearest prime: within a few samples, or exactly the prime the design works out.
     struct Case
     {
         ReverbType engine;

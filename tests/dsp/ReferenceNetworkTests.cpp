@@ -62,7 +62,7 @@ namespace
         .earlyWeights = {},
         .earlyMaxMs = 0.0f,
         .earlyLevel = 0.0f,
-        .outputLevel = 0.35355338f,   // 1/sqrt(8), as the specification writes it
+        .outputLevel = 0.35355338f,   // 1/sqrt(8), written out: the reference does not borrow the engine's constant
     };
 
     /** A ring read `delay` whole samples back (0 is the newest write). */

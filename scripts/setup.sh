@@ -10,10 +10,17 @@ packages=(
     libjack-jackd2-dev               # JACK for the Standalone (headers; libjack is loaded at run time)
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev         # libFuzzer and the sanitizers
+    libc++-dev libc++abi-dev googletest   # the Clang and libc++ build, GoogleTest from its sources
+    g++-aarch64-linux-gnu qemu-user zlib1g-dev:arm64 libstdc++6:arm64   # the ARM64 build, run emulated
     xvfb xauth                       # a virtual display for the editor tests
     jackd2                           # a private dummy JACK server for the Standalone's test
     file lintian desktop-file-utils appstream man-db   # the Debian package and its checks
 )
+
+# The ARM64 build links Debian's arm64 zlib, so apt must know that architecture.
+if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+    dpkg --add-architecture arm64
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -2,26 +2,13 @@
 
 #include "dsp/BandSettings.h"
 #include "dsp/reverb/ReverbType.h"
+#include "state/ParameterIDs.h"
 
 #include <array>
 #include <string_view>
 
 namespace vlm
 {
-    namespace ParamIDs
-    {
-        // The suffixes of a band's parameters: band(2, decay) is "band2.decay".
-        inline constexpr const char* enabled = "enabled";
-        inline constexpr const char* solo = "solo";
-        inline constexpr const char* reverbType = "reverbType";
-        inline constexpr const char* preDelayMs = "preDelayMs";
-        inline constexpr const char* size = "size";
-        inline constexpr const char* decay = "decay";
-        inline constexpr const char* damping = "damping";
-        inline constexpr const char* width = "width";
-        inline constexpr const char* dryWet = "dryWet";
-    }
-
     /** How a band parameter's value reads as text (the functions of ValueText). */
     enum class ValueTextRule
     {

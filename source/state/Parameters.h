@@ -11,12 +11,6 @@ namespace vlm
 {
     namespace ParamIDs
     {
-        inline constexpr const char* crossoverFreq1 = "crossoverFreq1";
-        inline constexpr const char* crossoverFreq2 = "crossoverFreq2";
-        inline constexpr const char* crossoverFreq3 = "crossoverFreq3";
-        inline constexpr const char* masterInputGainDb = "masterInputGainDb";
-        inline constexpr const char* masterOutputGainDb = "masterOutputGainDb";
-
         /** "band" + index + "." + suffix, e.g. band(2, "decay") == "band2.decay". */
         juce::String band (int band, const juce::String& suffix);
     }

@@ -66,7 +66,7 @@ namespace vlm
             const MidSide input (l, r, n);
             Piece erLeft, erRight, netLeft, netRight;
             early.process (input.mid.data(), n, erLeft.data(), erRight.data());
-            network.process (input.mid.data(), input.side.data(), n, netLeft.data(), netRight.data(), dcBlockers);
+            processNetwork (input, n, netLeft.data(), netRight.data());
 
             for (size_t i = 0; i < (size_t) n; ++i)
             {
@@ -74,5 +74,10 @@ namespace vlm
                 outRight[i] = softClip2 (presence.processRight (earlyLevel * erRight[i] + networkLevel * netRight[i]));
             }
         });
+    }
+
+    VELMORA_AVX2_CLONES void ChamberReverbEngine::processNetwork (const MidSide& input, int n, float* left, float* right) noexcept
+    {
+        network.processInserting (input.mid.data(), input.side.data(), n, left, right, dcBlockers);
     }
 }

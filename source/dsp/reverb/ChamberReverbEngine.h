@@ -20,6 +20,9 @@ namespace vlm
         ReverbType getType() const override { return ReverbType::Chamber; }
 
     private:
+        /** The network with the line high-passes, compiled for AVX2 as well (see VectorClones.h). */
+        void processNetwork (const MidSide& input, int n, float* left, float* right) noexcept;
+
         /** The 20 Hz high-pass each line's damped signal passes before its decay gain, in floats,
             eight lines side by side. */
         struct LineDcBlockers

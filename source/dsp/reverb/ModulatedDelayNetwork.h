@@ -124,10 +124,18 @@ namespace vlm
         }
 
         /** n <= processingChunk samples of mid = (L + R) / 2 and side = (L - R) / 2 through the
-            network, writing its two output sums. Each line's feedback is damped, passed to `insert`
-            (lane group, eight values) -> eight values, given its two-band decay gain and clipped. */
-        template <typename Insert = NoLineInsert>
-        void process (const float* mid, const float* side, int n, float* left, float* right, Insert&& insert = {}) noexcept
+            network, writing its two output sums. Each line's feedback is damped, given its two-band
+            decay gain and clipped. */
+        VELMORA_AVX2_CLONES void process (const float* mid, const float* side, int n, float* left, float* right) noexcept
+        {
+            processInserting (mid, side, n, left, right, NoLineInsert {});
+        }
+
+        /** The same with `insert` (lane group, eight values) -> eight values after each line's
+            damping. Like processWith, it is inlined into its caller, which is compiled for AVX2
+            too where the loops are (see VectorClones.h). */
+        template <typename Insert>
+        forcedinline void processInserting (const float* mid, const float* side, int n, float* left, float* right, Insert&& insert) noexcept
         {
             processWith (mid, side, n, left, right,
                          [this, &insert] (const Floats& y, float householder)
@@ -160,9 +168,12 @@ namespace vlm
             The piece goes in runs as long as the shortest delay allows: a run's reads reach only
             samples written before it, so they are all taken first, and its writes go in after its
             feedback loop. The output sums and the Householder totals are taken eight samples at a
-            time; every value is computed as a sample-by-sample loop computes it. */
+            time; every value is computed as a sample-by-sample loop computes it.
+
+            A template is inlined into the plain function that calls it, whose AVX2 copy then holds
+            the loop: compilers clone plain functions, not templates. */
         template <typename Stage>
-        VELMORA_AVX2_CLONES void processWith (const float* mid, const float* side, int n, float* left, float* right, Stage&& stage) noexcept
+        forcedinline void processWith (const float* mid, const float* side, int n, float* left, float* right, Stage&& stage) noexcept
         {
             jassert (n <= processingChunk);
             glides.startIfRestarted();

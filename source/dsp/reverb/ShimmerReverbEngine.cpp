@@ -153,40 +153,44 @@ namespace vlm
 
     void ShimmerReverbEngine::process (juce::dsp::AudioBlock<float>& block)
     {
-        const auto a = network.getDampingCoefficient();
-        const auto lineGains = network.getGainsDirect()[0];
-
         processInChunks (block,
                          [&] (const float* l, const float* r, float* outLeft, float* outRight, int n)
                          {
             const MidSide input (l, r, n);
             Piece netLeft, netRight;
-
-            network.processWith (input.mid.data(), input.side.data(), n, netLeft.data(), netRight.data(),
-                                 [&] (const Lines& y, float householder)
-                                 {
-                // The lines' common component goes up an octave and returns in place of part of itself.
-                const auto u = (Network::rotatedByThree (y)[0] - householder) * network.getLineSigns()[0];
-
-                float send = 0.0f;
-                for (size_t j = 0; j < 8; ++j)
-                    send += u[j];
-                send *= inverseSqrt8;
-
-                const auto v = sendLowPass.processSample (sendHighPass.processSample (send));
-                auto shifted = 0.5f * (shifters[0].process (v) + shifters[1].process (v));
-                shifted = returnLowPass2.processSample (returnLowPass1.processSample (returnHighPass.processSample (shifted)));
-                const auto injection = 0.5f * softClip2 (1.3f * shifted) * returnTrim - send;
-
-                dampingState = a * dampingState + (1.0f - a) * (u + amount * injection * inverseSqrt8);
-                return Lines { dampingState * lineGains };
-            });
+            processNetwork (input, n, netLeft.data(), netRight.data());
 
             for (size_t i = 0; i < (size_t) n; ++i)
             {
                 outLeft[i] = softClip2 (inverseSqrt8 * netLeft[i]);
                 outRight[i] = softClip2 (inverseSqrt8 * netRight[i]);
             }
+        });
+    }
+
+    VELMORA_AVX2_CLONES void ShimmerReverbEngine::processNetwork (const MidSide& input, int n, float* left, float* right) noexcept
+    {
+        const auto a = network.getDampingCoefficient();
+        const auto lineGains = network.getGainsDirect()[0];
+
+        network.processWith (input.mid.data(), input.side.data(), n, left, right,
+                             [&] (const Lines& y, float householder)
+                             {
+            // The lines' common component goes up an octave and returns in place of part of itself.
+            const auto u = (Network::rotatedByThree (y)[0] - householder) * network.getLineSigns()[0];
+
+            float send = 0.0f;
+            for (size_t j = 0; j < 8; ++j)
+                send += u[j];
+            send *= inverseSqrt8;
+
+            const auto v = sendLowPass.processSample (sendHighPass.processSample (send));
+            auto shifted = 0.5f * (shifters[0].process (v) + shifters[1].process (v));
+            shifted = returnLowPass2.processSample (returnLowPass1.processSample (returnHighPass.processSample (shifted)));
+            const auto injection = 0.5f * softClip2 (1.3f * shifted) * returnTrim - send;
+
+            dampingState = a * dampingState + (1.0f - a) * (u + amount * injection * inverseSqrt8);
+            return Lines { dampingState * lineGains };
         });
     }
 }

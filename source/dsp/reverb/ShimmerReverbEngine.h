@@ -47,6 +47,10 @@ namespace vlm
     private:
         void updateReturnCorner();
 
+        /** The network with the octave stage in its loop, compiled for AVX2 as well (see
+            VectorClones.h). */
+        void processNetwork (const MidSide& input, int n, float* left, float* right) noexcept;
+
         std::array<PitchShifter, 2> shifters;
         using Filter = Biquad;
         Filter sendHighPass, sendLowPass, returnHighPass, returnLowPass1, returnLowPass2;

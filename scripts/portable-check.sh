@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Builds Velmora as machines other than this one get it and checks that each sounds as the main
+# build (build/, made by scripts/build.sh) does:
+#   lanes   the portable lanes, the form MSVC compiles: DSP library, its tests, renders bit-identical
+#   clones  without the AVX2 copies of the hot loops: the same
+#   clang   Clang with libc++, the toolchain of macOS: plug-ins, Standalone, tools and unit tests;
+#           the tests pass and the render check is bit-identical
+#   arm64   cross-built for ARM64 and run under qemu-user: DSP library, its tests, renders within
+#           1e-6 (the C library's sin, cos and exp may round the last bit differently there)
+# Each builds only what it proves, into build-<name>/.
+#   scripts/portable-check.sh [lanes|clones|clang|arm64|all]   (default all)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+main_build="${VELMORA_BUILD_DIR:-$root/build}"
+which="${1:-all}"
+jobs=$(nproc)
+
+case "$which" in
+    lanes|clones|clang|arm64|all) ;;
+    *) echo "usage: $0 [lanes|clones|clang|arm64|all]" >&2; exit 2 ;;
+esac
+
+"$root/scripts/setup.sh"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The main build's renders of the audio path, which every other build is held to.
+reference="$work/reference"
+cmake --build "$main_build" -j"$jobs" --target velmora-dsp-render velmora-render
+"$main_build/tools/dsp-render/velmora-dsp-render" render "$root/resources/presets" "$reference"
+
+configure() {
+    local name="$1"; shift
+    cmake -S "$root" -B "$root/build-$name" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+}
+
+# A DSP-only build: its tests under CTest (through the emulator where there is one), then its
+# renders against the reference.
+check_dsp_only() {
+    local name="$1" tolerance="$2"; shift 2
+    echo "== $name: DSP library, tests and renders"
+    configure "$name" -DVELMORA_DSP_ONLY=ON "$@"
+    cmake --build "$root/build-$name" -j"$jobs"
+    ctest --test-dir "$root/build-$name" -j"$jobs" --output-on-failure | tail -n 3
+
+    local emulator=()
+    [ "$name" != arm64 ] || emulator=(qemu-aarch64)
+    "${emulator[@]}" "$root/build-$name/tools/dsp-render/velmora-dsp-render" render "$root/resources/presets" "$work/$name" >/dev/null
+    "$main_build/tools/dsp-render/velmora-dsp-render" compare "$reference" "$work/$name" "$tolerance" | tail -n 1
+}
+
+if [ "$which" = lanes ] || [ "$which" = all ]; then
+    check_dsp_only lanes 0 -DVELMORA_SCALAR_LANES=ON
+fi
+
+if [ "$which" = clones ] || [ "$which" = all ]; then
+    check_dsp_only clones 0 -DVELMORA_AVX2_CLONES=OFF
+fi
+
+if [ "$which" = clang ] || [ "$which" = all ]; then
+    echo "== clang: Clang and libc++, plug-ins, Standalone, tools and unit tests"
+    configure clang -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/clang-libcxx.cmake"
+    cmake --build "$root/build-clang" -j"$jobs" --target Velmora_VST3 Velmora_LV2 Velmora_Standalone \
+          velmora-render velmora-dsp-render velmora-measure velmora-skin velmora-tests velmora-dsp-tests
+    "$root/build-clang/tests/dsp/velmora-dsp-tests" --gtest_brief=1
+    HOME="$work/home" "$root/build-clang/tests/velmora-tests" --gtest_brief=1
+    VELMORA_RENDER="$main_build/tools/render/velmora-render" "$root/scripts/render-check.sh" record "$work/gcc" >/dev/null
+    VELMORA_RENDER="$root/build-clang/tools/render/velmora-render" "$root/scripts/render-check.sh" compare "$work/gcc" | tail -n 1
+fi
+
+if [ "$which" = arm64 ] || [ "$which" = all ]; then
+    check_dsp_only arm64 1e-6 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/aarch64-linux-gnu.cmake"
+fi

@@ -42,12 +42,12 @@ check_dsp_only() {
     echo "== $name: DSP library, tests and renders"
     configure "$name" -DVELMORA_DSP_ONLY=ON "$@"
     cmake --build "$root/build-$name" -j"$jobs"
-    ctest --test-dir "$root/build-$name" -j"$jobs" --output-on-failure | tail -n 3
+    ctest --test-dir "$root/build-$name" -j"$jobs" --output-on-failure
 
     local emulator=()
     [ "$name" != arm64 ] || emulator=(qemu-aarch64)
     "${emulator[@]}" "$root/build-$name/tools/dsp-render/velmora-dsp-render" render "$root/resources/presets" "$work/$name" >/dev/null
-    "$main_build/tools/dsp-render/velmora-dsp-render" compare "$reference" "$work/$name" "$tolerance" | tail -n 1
+    "$main_build/tools/dsp-render/velmora-dsp-render" compare "$reference" "$work/$name" "$tolerance"
 }
 
 if [ "$which" = lanes ] || [ "$which" = all ]; then
@@ -64,9 +64,9 @@ if [ "$which" = clang ] || [ "$which" = all ]; then
     cmake --build "$root/build-clang" -j"$jobs" --target Velmora_VST3 Velmora_LV2 Velmora_Standalone \
           velmora-render velmora-dsp-render velmora-measure velmora-skin velmora-tests velmora-dsp-tests
     "$root/build-clang/tests/dsp/velmora-dsp-tests" --gtest_brief=1
-    HOME="$work/home" "$root/build-clang/tests/velmora-tests" --gtest_brief=1
+    "$root/build-clang/tests/velmora-tests" --gtest_brief=1
     VELMORA_RENDER="$main_build/tools/render/velmora-render" "$root/scripts/render-check.sh" record "$work/gcc" >/dev/null
-    VELMORA_RENDER="$root/build-clang/tools/render/velmora-render" "$root/scripts/render-check.sh" compare "$work/gcc" | tail -n 1
+    VELMORA_RENDER="$root/build-clang/tools/render/velmora-render" "$root/scripts/render-check.sh" compare "$work/gcc"
 fi
 
 if [ "$which" = arm64 ] || [ "$which" = all ]; then

@@ -9,13 +9,14 @@ which="${1:-all}"
 
 "$root/scripts/setup.sh"
 
+# A test program (its path in the build) with a gtest filter.
 run() {
-    local kind="$1" build="$2" filter="$3"
+    local kind="$1" build="$2" program="$3" filter="$4"
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
           -DVELMORA_SANITIZE="$kind" >/dev/null
-    cmake --build "$build" -j"$(nproc)" --target velmora-tests
-    echo "unit tests under the $kind sanitizer"
-    "$build/tests/velmora-tests" --gtest_brief=1 --gtest_filter="$filter"
+    cmake --build "$build" -j"$(nproc)" --target "$(basename "$program")"
+    echo "$(basename "$program") under the $kind sanitizer"
+    "$build/$program" --gtest_brief=1 --gtest_filter="$filter"
 }
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
@@ -23,9 +24,10 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 
 if [ "$which" = address ] || [ "$which" = all ]; then
-    run address "${VELMORA_ASAN_BUILD_DIR:-$root/build-asan}" "*"
+    run address "${VELMORA_ASAN_BUILD_DIR:-$root/build-asan}" tests/dsp/velmora-dsp-tests "*"
+    run address "${VELMORA_ASAN_BUILD_DIR:-$root/build-asan}" tests/velmora-tests "*"
 fi
 
 if [ "$which" = thread ] || [ "$which" = all ]; then
-    run thread "${VELMORA_TSAN_BUILD_DIR:-$root/build-tsan}" "Threading*:Processor*:Reliability.OutputDoesNotDepend*"
+    run thread "${VELMORA_TSAN_BUILD_DIR:-$root/build-tsan}" tests/velmora-tests "Threading*:Processor*:Reliability.OutputDoesNotDepend*"
 fi

@@ -7,9 +7,11 @@ build="${VELMORA_BUILD_DIR:-$root/build}"
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh"
 
-# Fuzzing and the sanitizer runs first, bounded, so the test runner's summary is the last word.
+# Fuzzing, the sanitizer runs and the other compilers, lane widths and processors first, bounded,
+# so the test runner's summary is the last word.
 "$root/scripts/fuzz.sh" --fixed
 "$root/scripts/sanitize.sh" all
+"$root/scripts/portable-check.sh" all
 
 cd "$build"
 ctest --output-on-failure -j"$(nproc)"

@@ -58,6 +58,11 @@ namespace vlm
             blocker.reset();
     }
 
+    VELMORA_AVX2_CLONES void ChamberReverbEngine::processNetwork (const MidSide& input, int n, float* left, float* right) noexcept
+    {
+        network.processInserting (input.mid.data(), input.side.data(), n, left, right, dcBlockers);
+    }
+
     void ChamberReverbEngine::process (juce::dsp::AudioBlock<float>& block)
     {
         processInChunks (block,
@@ -74,10 +79,5 @@ namespace vlm
                 outRight[i] = softClip2 (presence.processRight (earlyLevel * erRight[i] + networkLevel * netRight[i]));
             }
         });
-    }
-
-    VELMORA_AVX2_CLONES void ChamberReverbEngine::processNetwork (const MidSide& input, int n, float* left, float* right) noexcept
-    {
-        network.processInserting (input.mid.data(), input.side.data(), n, left, right, dcBlockers);
     }
 }

@@ -107,7 +107,7 @@ namespace vlm
             the neighbours are four straight loads. The samples read must already be written. */
         lanes::Floats read (const Places& places, bool inARow) const noexcept
         {
-            lanes::Floats sm1, s0, s1, s2;
+            lanes::Floats sm1 {}, s0 {}, s1 {}, s2 {};
 
             if (inARow)
             {
@@ -147,7 +147,7 @@ namespace vlm
     private:
         static lanes::Ints step() noexcept
         {
-            lanes::Ints s;
+            lanes::Ints s {};
             for (size_t k = 0; k < lanes::width; ++k)
                 s[k] = (int) k;
             return s;

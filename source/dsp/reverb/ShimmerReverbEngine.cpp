@@ -151,23 +151,6 @@ namespace vlm
         *returnLowPass2.coefficients = coefficients;
     }
 
-    void ShimmerReverbEngine::process (juce::dsp::AudioBlock<float>& block)
-    {
-        processInChunks (block,
-                         [&] (const float* l, const float* r, float* outLeft, float* outRight, int n)
-                         {
-            const MidSide input (l, r, n);
-            Piece netLeft, netRight;
-            processNetwork (input, n, netLeft.data(), netRight.data());
-
-            for (size_t i = 0; i < (size_t) n; ++i)
-            {
-                outLeft[i] = softClip2 (inverseSqrt8 * netLeft[i]);
-                outRight[i] = softClip2 (inverseSqrt8 * netRight[i]);
-            }
-        });
-    }
-
     VELMORA_AVX2_CLONES void ShimmerReverbEngine::processNetwork (const MidSide& input, int n, float* left, float* right) noexcept
     {
         const auto a = network.getDampingCoefficient();
@@ -191,6 +174,23 @@ namespace vlm
 
             dampingState = a * dampingState + (1.0f - a) * (u + amount * injection * inverseSqrt8);
             return Lines { dampingState * lineGains };
+        });
+    }
+
+    void ShimmerReverbEngine::process (juce::dsp::AudioBlock<float>& block)
+    {
+        processInChunks (block,
+                         [&] (const float* l, const float* r, float* outLeft, float* outRight, int n)
+                         {
+            const MidSide input (l, r, n);
+            Piece netLeft, netRight;
+            processNetwork (input, n, netLeft.data(), netRight.data());
+
+            for (size_t i = 0; i < (size_t) n; ++i)
+            {
+                outLeft[i] = softClip2 (inverseSqrt8 * netLeft[i]);
+                outRight[i] = softClip2 (inverseSqrt8 * netRight[i]);
+            }
         });
     }
 }

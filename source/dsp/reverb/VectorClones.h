@@ -9,7 +9,8 @@ namespace vlm
     loop is compiled once.
 
     GCC and Clang clone plain functions, members of class templates included, but Clang does not
-    clone function templates: a templated loop is forced inline into a plain function marked here. */
+    clone function templates: a templated loop is forced inline into a plain function marked here.
+    Clang also wants a marked function defined before its first call in the file. */
 #if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__) && ! defined(VELMORA_NO_AVX2_CLONES)
 # define VELMORA_AVX2_CLONES __attribute__ ((target_clones ("avx2", "default")))
 #else

@@ -1,4 +1,5 @@
 #include "dsp/reverb/ChamberReverbEngine.h"
+#include "dsp/reverb/VectorClones.h"
 
 #include "dsp/reverb/Nyquist.h"
 

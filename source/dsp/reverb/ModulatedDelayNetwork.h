@@ -9,7 +9,6 @@
 #include "dsp/reverb/Oscillators.h"
 #include "dsp/reverb/Primes.h"
 #include "dsp/reverb/StereoDiffuser.h"
-#include "dsp/reverb/VectorClones.h"
 
 #include <algorithm>
 #include <array>
@@ -125,15 +124,13 @@ namespace vlm
 
         /** n <= processingChunk samples of mid = (L + R) / 2 and side = (L - R) / 2 through the
             network, writing its two output sums. Each line's feedback is damped, given its two-band
-            decay gain and clipped. */
-        VELMORA_AVX2_CLONES void process (const float* mid, const float* side, int n, float* left, float* right) noexcept
-        {
-            processInserting (mid, side, n, left, right, NoLineInsert {});
-        }
+            decay gain and clipped. Defined for the engines' sizes in ModulatedDelayNetwork.cpp,
+            where the loop is compiled for AVX2 as well. */
+        void process (const float* mid, const float* side, int n, float* left, float* right) noexcept;
 
         /** The same with `insert` (lane group, eight values) -> eight values after each line's
             damping. Like processWith, it is inlined into its caller, which is compiled for AVX2
-            too where the loops are (see VectorClones.h). */
+            as well (see VectorClones.h). */
         template <typename Insert>
         forcedinline void processInserting (const float* mid, const float* side, int n, float* left, float* right, Insert&& insert) noexcept
         {
@@ -453,4 +450,9 @@ namespace vlm
         Doubles jumpCos {}, jumpSin {}, gainDirect {}, gainLow {}, lowState {};
         Doubles lowBandCoefficient {};   // the low band's one-pole step 1 - a (180 Hz), the same in every lane
     };
+
+    template <>
+    void ModulatedDelayNetwork<8>::process (const float*, const float*, int, float*, float*) noexcept;
+    template <>
+    void ModulatedDelayNetwork<16>::process (const float*, const float*, int, float*, float*) noexcept;
 }

@@ -233,7 +233,7 @@ namespace vlm
         return juce::jlimit (1, processingChunk, (int) std::floor (shortestFeedingShare * lowest) - 4);
     }
 
-    VELMORA_AVX2_CLONES void PlateReverbEngine::readTap (size_t k, int m, int ahead) noexcept
+    void PlateReverbEngine::readTapInline (size_t k, int m, int ahead) noexcept
     {
         const auto& tap = taps[k];
         const auto& tank = tanks[tap.tank];
@@ -253,6 +253,11 @@ namespace vlm
             const auto y = tank.delay.read (places, MirroredRing::inARow (places));
             std::memcpy (run.taps[k].data() + first, &y, sizeof (y));
         }
+    }
+
+    VELMORA_AVX2_CLONES void PlateReverbEngine::readTap (size_t k, int m, int ahead) noexcept
+    {
+        readTapInline (k, m, ahead);
     }
 
     void PlateReverbEngine::process (juce::dsp::AudioBlock<float>& block)

@@ -66,8 +66,10 @@ namespace vlm
         int longestRun() const noexcept;
 
         /** Tap k's reads for the run's samples from `first` on, eight at a time, `ahead` writes
-            further on; its delay is its share of the tank's read delay h. */
+            further on; its delay is its share of the tank's read delay h. readTap is the loop
+            compiled for AVX2 as well (see VectorClones.h), readTapInline the loop itself. */
         void readTap (size_t k, int m, int ahead) noexcept;
+        forcedinline void readTapInline (size_t k, int m, int ahead) noexcept;
 
         Biquad midLowPass, sideLowPass;
         StereoDiffuser<8> diffuser;

@@ -1,4 +1,5 @@
 #include "dsp/reverb/ShimmerReverbEngine.h"
+#include "dsp/reverb/VectorClones.h"
 
 #include "dsp/reverb/Decay.h"
 #include "dsp/reverb/FastMath.h"

@@ -8,9 +8,11 @@ namespace vlm
     copies give the same output bit for bit. Elsewhere, or with VELMORA_NO_AVX2_CLONES defined, the
     loop is compiled once.
 
-    GCC and Clang clone plain functions, members of class templates included, but Clang does not
-    clone function templates: a templated loop is forced inline into a plain function marked here.
-    Clang also wants a marked function defined before its first call in the file. */
+    Written for Clang as well as GCC, a marked function is a plain (not templated) function whose
+    loop, templated or not, is forced inline into it, so that it passes no eight-lane vector to a
+    function compiled for the baseline; it is defined before its first call and called only from
+    its own file (Clang 14, given only a declaration, calls the copy-picking resolver in place of
+    the function). Other files reach it through an ordinary function beside it. */
 #if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__) && ! defined(VELMORA_NO_AVX2_CLONES)
 # define VELMORA_AVX2_CLONES __attribute__ ((target_clones ("avx2", "default")))
 #else

@@ -141,8 +141,8 @@ namespace
                 for (const auto* param : xml->getChildWithTagNameIterator ("PARAM"))
                     apply (settings, param->getStringAttribute ("id").toStdString(), (float) param->getDoubleAttribute ("value"));
 
-            const auto name = file.getFileNameWithoutExtension().retainCharacters (
-                "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+            const auto name =
+                file.getFileNameWithoutExtension().retainCharacters ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
             list.push_back ({ "preset-" + name.toStdString(), settings });
         }
 
@@ -214,8 +214,9 @@ namespace
         std::vector<std::thread> workers (std::max (1u, std::thread::hardware_concurrency()));
 
         for (auto& worker : workers)
-            worker = std::thread ([&]
-                                  {
+            worker = std::thread (
+                [&]
+                {
                 for (auto i = next++; i < list.size(); i = next++)
                     if (! write (outDir.getChildFile (list[i].name + ".f32"), render (demo, list[i])))
                         written = false;

@@ -86,10 +86,12 @@ namespace vlm
             lanes::Floats t;
         };
 
+        // locate and read are forced inline: the loops compiled for AVX2 as well call them, and must
+        // pass no lane values to a copy compiled for the baseline (VectorClones.h).
         /** Read r is the value written delays[r] samples before the write `first + r` writes from
             now (1 <= delay <= length - 3); the delay is split as CatmullRom::locate splits it, so
             each read gives what read<CatmullRom> gives for it. */
-        Places locate (lanes::Floats delays, int first) const noexcept
+        forcedinline Places locate (lanes::Floats delays, int first) const noexcept
         {
             const auto whole = lanes::convert<lanes::Ints> (delays);
             const auto fraction = delays - lanes::convert<lanes::Floats> (whole);
@@ -105,7 +107,7 @@ namespace vlm
 
         /** The eight reads; inARow when their places follow one by one (inARow (places)), so that
             the neighbours are four straight loads. The samples read must already be written. */
-        lanes::Floats read (const Places& places, bool inARow) const noexcept
+        forcedinline lanes::Floats read (const Places& places, bool inARow) const noexcept
         {
             lanes::Floats sm1 {}, s0 {}, s1 {}, s2 {};
 

@@ -1,8 +1,6 @@
 # Upstream JUCE compiles its own copies of zlib, libpng and libjpeg. Debian's ships without them and
 # includes the system's headers instead, so only such a JUCE needs the libraries linked here; the
 # DSP-only build uses no image code and needs zlib alone.
-get_target_property(velmora_juce_modules juce::juce_core INTERFACE_JUCE_MODULE_PATH)
-
 set(velmora_system_codecs)
 if(NOT EXISTS "${velmora_juce_modules}/juce_core/zip/zlib")
     list(APPEND velmora_system_codecs zlib)

@@ -49,8 +49,13 @@ namespace
         };
 
         for (const auto& [globalId, setting] : globals)
+        {
             if (id == globalId)
-                return *setting = value, true;
+            {
+                *setting = value;
+                return true;
+            }
+        }
 
         // "band" + index + "." + suffix
         if (id.size() < 7 || ! id.starts_with ("band") || id[5] != '.' || id[4] < '0' || id[4] >= '0' + numBands)
@@ -60,11 +65,19 @@ namespace
         const auto suffix = id.substr (6);
 
         if (suffix == ParamIDs::solo)
-            return settings.soloed[band] = value > 0.5f, true;
+        {
+            settings.soloed[band] = value > 0.5f;
+            return true;
+        }
 
         for (const auto& spec : bandParameterSpecs)
+        {
             if (spec.setting != nullptr && suffix == spec.suffix)
-                return settings.bands[band].*spec.setting = value, true;
+            {
+                settings.bands[band].*spec.setting = value;
+                return true;
+            }
+        }
 
         return false;
     }

@@ -7,9 +7,14 @@
 #include "PluginProcessor.h"
 #include "ThreadCpu.h"
 #include "dsp/reverb/ReverbEngineFactory.h"
+#include "state/BandParameterSpecs.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 using namespace vlm;
 using bench::threadCpuSeconds;
@@ -18,9 +23,9 @@ namespace
 {
     constexpr int blockSize = 512;
 
-    juce::AudioBuffer<float> noiseBlocks (int numBlocks)
+    juce::AudioBuffer<float> noiseBlocks (int numBlocks, int samplesPerBlock = blockSize)
     {
-        juce::AudioBuffer<float> noise (2, numBlocks * blockSize);
+        juce::AudioBuffer<float> noise (2, numBlocks * samplesPerBlock);
         juce::Random random (42);
 
         for (int c = 0; c < 2; ++c)
@@ -31,9 +36,9 @@ namespace
     }
 
     /** Fills the counters from the CPU time spent on `frames` stereo frames at `sampleRate`. */
-    void report (benchmark::State& state, double cpuSeconds, double sampleRate)
+    void report (benchmark::State& state, double cpuSeconds, double sampleRate, int samplesPerBlock = blockSize)
     {
-        const auto frames = (double) state.iterations() * blockSize;
+        const auto frames = (double) state.iterations() * samplesPerBlock;
         state.counters["ns_per_frame"] = 1.0e9 * cpuSeconds / frames;
         state.counters["realtime_x"] = (frames / sampleRate) / cpuSeconds;
         state.SetItemsProcessed ((int64_t) frames);
@@ -141,6 +146,112 @@ namespace
 
         report (state, cpu, sampleRate);
     }
+
+    /** The whole plug-in under a host's automation, in blocks of state.range (0) samples at 48 kHz:
+        every continuous parameter (gains, crossovers and each band's pre-delay, size, decay,
+        damping, width and dry/wet) moves before every block, each along a slow sine of its own,
+        and every 500 ms each band's algorithm, reverb switch and solo change. Besides the mean
+        cost it reports the 99.9th percentile and the worst block's thread CPU time as a share of
+        the block's duration, where a late block shows. */
+    void processorAutomated (benchmark::State& state)
+    {
+        constexpr double sampleRate = 48000.0;
+        const auto samplesPerBlock = (int) state.range (0);
+
+        ReverbPluginAudioProcessor processor;
+        processor.setRateAndBufferSizeDetails (sampleRate, samplesPerBlock);
+        processor.prepareToPlay (sampleRate, samplesPerBlock);
+
+        auto parameter = [&] (const juce::String& id)
+        {
+            auto* p = processor.apvts.getParameter (id);
+            jassert (p != nullptr);
+            return p;
+        };
+
+        std::vector<juce::RangedAudioParameter*> continuous { parameter (ParamIDs::crossoverFreq1), parameter (ParamIDs::crossoverFreq2),
+                                                              parameter (ParamIDs::crossoverFreq3), parameter (ParamIDs::masterInputGainDb),
+                                                              parameter (ParamIDs::masterOutputGainDb) };
+        std::array<juce::RangedAudioParameter*, 4> types {}, switches {}, solos {};
+
+        for (int b = 0; b < 4; ++b)
+        {
+            for (const auto& spec : bandParameterSpecs)
+                if (spec.kind == BandParameterSpec::Kind::number)
+                    continuous.push_back (parameter (ParamIDs::band (b, spec.suffix)));
+
+            types[(size_t) b] = parameter (ParamIDs::band (b, ParamIDs::reverbType));
+            switches[(size_t) b] = parameter (ParamIDs::band (b, ParamIDs::enabled));
+            solos[(size_t) b] = parameter (ParamIDs::band (b, ParamIDs::solo));
+        }
+
+        // Parameter k sweeps 10 % to 90 % of its travel once in 2 + 0.37 k seconds; the gains stay
+        // within a few dB of unity so the level, and the work, stays typical.
+        auto automate = [&] (int blockIndex)
+        {
+            const auto seconds = blockIndex * samplesPerBlock / sampleRate;
+
+            for (size_t k = 0; k < continuous.size(); ++k)
+            {
+                const auto period = 2.0 + 0.37 * (double) k;
+                auto v = 0.5f + 0.4f * (float) std::sin (juce::MathConstants<double>::twoPi * seconds / period + (double) k);
+
+                if (k == 3 || k == 4)
+                    v = 0.5f + 0.05f * (v - 0.5f);
+
+                continuous[k]->setValueNotifyingHost (v);
+            }
+
+            const auto blocksPerChange = (int) (0.5 * sampleRate) / samplesPerBlock;
+
+            if (blockIndex % blocksPerChange == 0)
+            {
+                const auto change = blockIndex / blocksPerChange;
+
+                for (int b = 0; b < 4; ++b)
+                {
+                    types[(size_t) b]->setValueNotifyingHost ((float) ((change + 2 * b) % 9) / 8.0f);
+                    switches[(size_t) b]->setValueNotifyingHost ((change + b) % 4 == 0 ? 0.0f : 1.0f);
+                    solos[(size_t) b]->setValueNotifyingHost (change % 3 == 0 && b == change % 4 ? 1.0f : 0.0f);
+                }
+            }
+        };
+
+        constexpr int numSourceBlocks = 256;
+        const auto source = noiseBlocks (numSourceBlocks, samplesPerBlock);
+        juce::AudioBuffer<float> block (2, samplesPerBlock);
+        juce::MidiBuffer midi;
+        std::vector<double> blockSeconds;
+        blockSeconds.reserve (1 << 20);
+        int index = 0;
+        double cpu = 0.0;
+
+        for (auto _ : state)
+        {
+            for (int c = 0; c < 2; ++c)
+                block.copyFrom (c, 0, source, c, (index % numSourceBlocks) * samplesPerBlock, samplesPerBlock);
+
+            automate (index++);
+
+            const auto before = threadCpuSeconds();
+            processor.processBlock (block, midi);
+            const auto spent = threadCpuSeconds() - before;
+            cpu += spent;
+            blockSeconds.push_back (spent);
+            benchmark::DoNotOptimize (block.getReadPointer (0));
+        }
+
+        report (state, cpu, sampleRate, samplesPerBlock);
+
+        if (! blockSeconds.empty())
+        {
+            const auto budget = samplesPerBlock / sampleRate;
+            auto p999 = blockSeconds.begin() + (std::ptrdiff_t) ((double) (blockSeconds.size() - 1) * 0.999);
+            std::nth_element (blockSeconds.begin(), p999, blockSeconds.end());
+            state.counters["p999_of_budget_pct"] = 100.0 * *p999 / budget;
+            state.counters["worst_of_budget_pct"] = 100.0 * *std::max_element (blockSeconds.begin(), blockSeconds.end()) / budget;
+        }
+    }
 }
 
 // The whole plug-in at its default state (four bands of Room), the worst case (every band
@@ -155,6 +266,7 @@ BENCHMARK (processorAtRate)
     ->ArgsProduct ({ { 48000 }, { switching } })
     ->Unit (benchmark::kMicrosecond)
     ->MinTime (2.0);
+BENCHMARK (processorAutomated)->Name ("processor/automated")->Arg (512)->Arg (64)->Unit (benchmark::kMicrosecond)->MinTime (2.0);
 BENCHMARK (processorAtRate)->Name ("processor/idle")->ArgsProduct ({ { 48000 }, { idle } })->Unit (benchmark::kMicrosecond)->MinTime (2.0);
 
 // Each engine alone at 48 kHz.

@@ -18,11 +18,12 @@ namespace vlm
 
     void CrossoverNetwork::setSplitFrequencies (float f1, float f2, float f3)
     {
+        // Each split's all-passes share its coefficients: one tan per split.
         split1.setCutoffFrequency (f1);
         split2.setCutoffFrequency (f2);
-        comp2.setCutoffFrequency (f2);
+        comp2.copyCutoffFrom (split2);
         split3.setCutoffFrequency (f3);
-        comp3Low.setCutoffFrequency (f3);
-        comp3Mid.setCutoffFrequency (f3);
+        comp3Low.copyCutoffFrom (split3);
+        comp3Mid.copyCutoffFrom (split3);
     }
 }

@@ -35,6 +35,17 @@ namespace vlm
             update();
         }
 
+        /** Takes another section's cutoff and coefficients, as setCutoffFrequency would compute
+            them at the same rate: a gliding split sets three all-passes on every sample. */
+        void copyCutoffFrom (const LinkwitzRileySection& other) noexcept
+        {
+            jassert (other.sampleRate == sampleRate);
+            cutoff = other.cutoff;
+            g = other.g;
+            R2 = other.R2;
+            h = other.h;
+        }
+
         /** The low-pass and the high-pass outputs (the high one as the all-pass less the low) of
             channels first .. first + Count - 1. */
         template <size_t Count>

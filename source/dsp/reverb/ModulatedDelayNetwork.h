@@ -89,7 +89,7 @@ namespace vlm
 
             lines.setSizes (lengths);
             jumpSamples = -1;
-            lanes::fill (lowBandCoefficient, 1.0 - onePolePoleAtHz (lowBandCornerHz, sampleRate));
+            lanes::fill (lowBandCoefficient, (float) (1.0 - onePolePoleAtHz (lowBandCornerHz, sampleRate)));
             diffuser.prepare (sampleRate, design.diffuserSpanMs, design.diffuserSeed);
 
             reset();
@@ -101,7 +101,7 @@ namespace vlm
             lines.clear();
             diffuser.reset();
             lanes::fill (dampingState, 0.0f);
-            lanes::fill (lowState, 0.0);
+            lanes::fill (lowState, 0.0f);
             glides.restart();
         }
 
@@ -146,10 +146,8 @@ namespace vlm
                     dampingState[group] = a * dampingState[group] + (1.0f - a) * ((mixed[group] - householder) * sign[group]);
                     const auto s = insert (group, dampingState[group]);
 
-                    // The low band and the decay gains in double, as the decay times need.
-                    const auto wide = lanes::convert<lanes::Doubles> (s);
-                    lowState[group] += (wide - lowState[group]) * lowBandCoefficient[group];
-                    v[group] = lanes::convert<lanes::Floats> (gainDirect[group] * wide + gainLow[group] * lowState[group]);
+                    lowState[group] += (s - lowState[group]) * lowBandCoefficient[group];
+                    v[group] = gainDirect[group] * s + gainLow[group] * lowState[group];
                 }
 
                 return v;
@@ -183,7 +181,10 @@ namespace vlm
                 const auto m = std::min (n - start, longestRun());
 
                 // Glide, modulation and each line's delay, eight lines at a time. Each group's
-                // oscillators and glides run through the whole run in registers.
+                // oscillators and glides run through the whole run in registers; a glide at rest
+                // stays where it is.
+                const auto gliding = isGliding();
+
                 for (size_t group = 0; group < N / lanes::width; ++group)
                 {
                     auto oscillator = oscillators[group];
@@ -191,7 +192,9 @@ namespace vlm
 
                     for (int i = 0; i < m; ++i)
                     {
-                        glide = decltype (glides)::stepped (glide, glides.target[group]);
+                        if (gliding)
+                            glide = decltype (glides)::stepped (glide, glides.target[group]);
+
                         const auto modulation = lanes::convert<lanes::Floats> (oscillator.next());
                         run.delays[(size_t) i][group] =
                             lanes::max (lanes::Floats {} + 1.0f, lanes::min (maxDelay[group], glide + modulation * depth[group]));
@@ -265,18 +268,12 @@ namespace vlm
         float getTargetDelay (int j) const { return lanes::get (glides.target, (size_t) j); }
         float getCurrentDelay (int j) const { return lanes::get (glides.current, (size_t) j); }
         const Floats& getLineSigns() const { return sign; }
-        float getGainDirect (int j) const { return (float) lanes::get (gainDirect, (size_t) j); }
-        float getGainLow (int j) const { return (float) lanes::get (gainLow, (size_t) j); }
+        float getGainDirect (int j) const { return lanes::get (gainDirect, (size_t) j); }
+        float getGainLow (int j) const { return lanes::get (gainLow, (size_t) j); }
 
-        /** Every line's direct decay gain, as the floats they were worked out in: for an engine
-            with a line stage of its own (Shimmer), whose lines decay with this gain alone. */
-        Floats getGainsDirect() const noexcept
-        {
-            Floats gains;
-            for (size_t group = 0; group < gains.size(); ++group)
-                gains[group] = lanes::convert<lanes::Floats> (gainDirect[group]);
-            return gains;
-        }
+        /** Every line's direct decay gain: for an engine with a line stage of its own (Shimmer),
+            whose lines decay with this gain alone. */
+        const Floats& getGainsDirect() const noexcept { return gainDirect; }
         float getDampingCoefficient() const { return dampingCoefficient; }
         float getSize() const { return size; }
         int getLineLength (int j) const { return lines.getSize (j); }
@@ -424,10 +421,9 @@ namespace vlm
                 const auto gHigh = gainForT60 (d, decaySeconds, sampleRate);
                 const auto gLow = gainForT60 (d, lowBandDecaySeconds, sampleRate);
 
-                // Float gains, kept as doubles for the double-precision decay stage.
                 const auto direct = std::min (gHigh, maxLoopGain);
-                lanes::set (gainDirect, j, (double) direct);
-                lanes::set (gainLow, j, (double) (std::max (std::min (gLow, maxLoopGain), direct) - direct));
+                lanes::set (gainDirect, j, direct);
+                lanes::set (gainLow, j, std::max (std::min (gLow, maxLoopGain), direct) - direct);
             }
         }
 
@@ -447,8 +443,9 @@ namespace vlm
         DelayGlides<lanes::Floats, N / lanes::width> glides;
         std::array<SineRotator<lanes::Doubles>, N / lanes::width> oscillators;
         Floats depth {}, sign {}, maxDelay {}, dampingState {};
-        Doubles jumpCos {}, jumpSin {}, gainDirect {}, gainLow {}, lowState {};
-        Doubles lowBandCoefficient {};   // the low band's one-pole step 1 - a (180 Hz), the same in every lane
+        Floats gainDirect {}, gainLow {}, lowState {};
+        Floats lowBandCoefficient {};   // the low band's one-pole step 1 - a (180 Hz), the same in every lane
+        Doubles jumpCos {}, jumpSin {};
     };
 
     template <>

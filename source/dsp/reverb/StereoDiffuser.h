@@ -130,24 +130,13 @@ namespace vlm
             const auto sign = signs[s][k];
             const auto p = places[s][k].startBlock (n, [line] (int from, int count) { DelayRun::moveBack (line, from, count); });
 
-            if (length >= n)
-            {
-                // The reads reach only values stored by earlier pieces.
-                for (int i = 0; i < n; ++i)
-                {
-                    const auto out = line[p - length + i];
-                    line[p + i] = x[i];
-                    x[i] = sign * out;
-                }
-            }
-            else
-            {
-                for (int i = 0; i < n; ++i)
-                    line[p + i] = x[i];
+            // Written first, then read: a delay shorter than the piece reads some of what it just
+            // wrote, a longer one only what earlier pieces stored.
+            std::copy_n (x, n, line + p);
+            const auto* read = line + p - length;
 
-                for (int i = 0; i < n; ++i)
-                    x[i] = sign * line[p - length + i];
-            }
+            for (int i = 0; i < n; ++i)
+                x[i] = sign * read[i];
         }
 
         /** The butterfly stages from `half` to 4 over eight channels, eight samples of each. The

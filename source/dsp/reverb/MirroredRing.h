@@ -2,6 +2,7 @@
 
 #include "dsp/reverb/DelayInterpolation.h"
 #include "dsp/reverb/LineLanes.h"
+#include "dsp/reverb/ProcessingChunk.h"
 
 #include <juce_core/juce_core.h>
 
@@ -134,15 +135,28 @@ namespace vlm
             return delayInterpolation::CatmullRom::curve (sm1, s0, s1, s2, places.t);
         }
 
-        /** Writes the next m values (m at most the ring's size); the ring's first places are then
-            copied past its end. */
+        /** Writes the next m values (m at most the ring's size); where they reach the ring's
+            first places, those are copied past its end again. A whole processing chunk that does
+            not wrap, the usual write, is one copy of fixed size. */
         void write (const float* values, int m) noexcept
         {
             const auto size = mask + 1;
-            const auto beforeWrap = std::min (m, size - writeIndex);
-            std::copy (values, values + beforeWrap, data + writeIndex);
-            std::copy (values + beforeWrap, values + m, data);
-            std::copy (data, data + mirrored, data + size);
+            const auto wraps = writeIndex + m > size;
+
+            if (m == processingChunk && ! wraps)
+            {
+                std::memcpy (data + writeIndex, values, processingChunk * sizeof (float));
+            }
+            else
+            {
+                const auto beforeWrap = std::min (m, size - writeIndex);
+                std::copy (values, values + beforeWrap, data + writeIndex);
+                std::copy (values + beforeWrap, values + m, data);
+            }
+
+            if (wraps || writeIndex < mirrored)
+                std::copy (data, data + mirrored, data + size);
+
             writeIndex = (writeIndex + m) & mask;
         }
 

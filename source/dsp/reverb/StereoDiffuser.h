@@ -131,9 +131,23 @@ namespace vlm
             const auto p = places[s][k].startBlock (n, [line] (int from, int count) { DelayRun::moveBack (line, from, count); });
 
             // Written first, then read: a delay shorter than the piece reads some of what it just
-            // wrote, a longer one only what earlier pieces stored.
-            std::copy_n (x, n, line + p);
+            // wrote, a longer one only what earlier pieces stored. A whole chunk, the usual piece,
+            // goes through a copy of fixed size, which the compiler turns into a few vector moves.
             const auto* read = line + p - length;
+
+            if (n == processingChunk)
+            {
+                float delayed[processingChunk];
+                std::memcpy (line + p, x, sizeof (delayed));
+                std::memcpy (delayed, read, sizeof (delayed));
+
+                for (int i = 0; i < processingChunk; ++i)
+                    x[i] = sign * delayed[i];
+
+                return;
+            }
+
+            std::copy_n (x, n, line + p);
 
             for (int i = 0; i < n; ++i)
                 x[i] = sign * read[i];

@@ -162,7 +162,7 @@ namespace vlm
 
             The piece goes in runs as long as the shortest delay allows: a run's reads reach only
             samples written before it, so they are all taken first, and its writes go in after its
-            feedback loop. The output sums and the Householder totals are taken eight samples at a
+            feedback loop. The output sums and the Householder terms are taken eight samples at a
             time; every value is computed as a sample-by-sample loop computes it.
 
             A template is inlined into the plain function that calls it, whose AVX2 copy then holds
@@ -208,12 +208,12 @@ namespace vlm
                 sumReads (m, left + start, right + start);
                 readsBySample (m);
 
+                for (int i = 0; i < m; ++i)
+                    run.written[(size_t) i] = stage (run.reads[(size_t) i], run.householders[(size_t) i]);
+
                 lanes::Ints beyond {};
                 for (int i = 0; i < m; ++i)
-                {
-                    run.written[(size_t) i] = stage (run.reads[(size_t) i], (2.0f / (float) N) * run.totals[(size_t) i]);
                     beyond |= beyondKnee (run.written[(size_t) i]);
-                }
 
                 if (lanes::anyOf (beyond))
                     for (int i = 0; i < m; ++i)
@@ -297,14 +297,14 @@ namespace vlm
                     lanes::set (v, j, softClip2 (lanes::get (v, j)));
         }
 
-        /** One run's delays, reads, totals and written values, sample by sample (each sample's lines
+        /** One run's delays, reads, Householder terms and written values, sample by sample (each sample's lines
             side by side), and its reads and written values line by line. */
         struct Run
         {
             static_assert (processingChunk % lanes::width == 0, "runs are worked eight samples at a time");
 
             std::array<Floats, processingChunk> delays {}, reads {}, written {};
-            std::array<float, processingChunk> totals {};
+            std::array<float, processingChunk> householders {};   // 2 / N times the sum of the reads
             std::array<std::array<float, processingChunk>, N> readsByLine {}, writtenByLine {};
         };
 
@@ -325,7 +325,7 @@ namespace vlm
             return juce::jlimit (1, processingChunk, (int) std::floor (shortest) - 4);
         }
 
-        /** The totals and the two output sums of a run's reads, eight samples at a time, each
+        /** The Householder terms and the two output sums of a run's reads, eight samples at a time, each
             sample's sums over the lines in order. */
         void sumReads (int m, float* sumsLeft, float* sumsRight) noexcept
         {
@@ -345,7 +345,7 @@ namespace vlm
                 const auto count = (size_t) std::min ((int) lanes::width, m - first);
                 for (size_t r = 0; r < count; ++r)
                 {
-                    run.totals[(size_t) first + r] = total[r];
+                    run.householders[(size_t) first + r] = (2.0f / (float) N) * total[r];
                     sumsLeft[(size_t) first + r] = sumLeft[r];
                     sumsRight[(size_t) first + r] = sumRight[r];
                 }

@@ -44,6 +44,39 @@ namespace vlm
             return lanes::select (tiny, x, ratio);
     }
 
+    /** sin x for a phase 0 <= x <= 2 pi, within 1.2e-7 of std::sin: the nearest whole number of
+        half turns k is taken off (pi in three parts, so that k times each part is exact and the
+        rest keeps its precision), leaving a quarter turn either side of 0 for the Taylor
+        polynomial to x^13 (remainder below 1e-9). For one value or eight side by side, rounding
+        alike. */
+    template <typename Value>
+    forcedinline Value sinOfPhase (Value x) noexcept
+    {
+        const auto nearest = x * 0.318309873f + 0.5f;
+        Value k;
+        if constexpr (std::is_same_v<Value, float>)
+            k = (float) (int) nearest;
+        else
+            k = lanes::convert<Value> (lanes::convert<lanes::Ints> (nearest));
+
+        const auto r = ((x - k * 3.140625f) - k * 9.67653584666550e-4f) - k * 5.12668813651418e-12f;
+        const auto r2 = r * r;
+
+        auto p = Value {} + 1.0f / 6227020800.0f;
+        p = p * r2 - 1.0f / 39916800.0f;
+        p = p * r2 + 1.0f / 362880.0f;
+        p = p * r2 - 1.0f / 5040.0f;
+        p = p * r2 + 1.0f / 120.0f;
+        p = p * r2 - 1.0f / 6.0f;
+        const auto s = r + r * (r2 * p);
+
+        const auto odd = (k > 0.5f) & (k < 1.5f);   // k is 0, 1 or 2: sin (x) = -sin (x - pi)
+        if constexpr (std::is_same_v<Value, float>)
+            return odd ? -s : s;
+        else
+            return lanes::select (odd, -s, s);
+    }
+
     /** cos (2 pi p) for 0 <= p <= 1, within 5.2e-7 of std::cos (twoPi * p) (most of that is the
         rounding of the library's argument): folded to a quarter turn, then a polynomial of degree
         12. */

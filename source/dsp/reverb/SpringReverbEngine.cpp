@@ -7,6 +7,7 @@
 #include "dsp/reverb/Decay.h"
 #include "dsp/reverb/OnePole.h"
 #include "dsp/reverb/ProcessingChunk.h"
+#include "dsp/reverb/VectorClones.h"
 
 #include <cstring>
 
@@ -96,10 +97,17 @@ namespace vlm
         gainR = gainForT60 ((double) right.length, decaySeconds, sampleRate);
     }
 
+    template <typename Value>
+    forcedinline Value SpringReverbEngine::wobbledDelay (const SpringLoop& loop, Value sine) noexcept
+    {
+        const auto longest = (float) loop.line.getMaximumDelayInSamples();
+        return lanes::max (Value {} + 1.0f, lanes::min (Value {} + longest, (Value {} + loop.length) + wobbleSamples * sine));
+    }
+
     void SpringReverbEngine::moveWobble (SpringLoop& loop) noexcept
     {
         loop.wobble.move();
-        loop.delay = juce::jlimit (1.0f, (float) loop.line.getMaximumDelayInSamples(), loop.length + wobbleSamples * loop.wobble.sine());
+        loop.delay = wobbledDelay (loop, loop.wobble.sine());
     }
 
     void SpringReverbEngine::skipSilence (int numSamples) noexcept
@@ -132,11 +140,15 @@ namespace vlm
     }
 
     template <size_t numLoops>
-    void SpringReverbEngine::processRun (const std::array<SpringLoop*, numLoops>& loops, const std::array<float, numLoops>& gains,
-                                         const std::array<float*, numLoops>& channels, int m) noexcept
+    forcedinline void SpringReverbEngine::processRun (const std::array<SpringLoop*, numLoops>& loops,
+                                                      const std::array<float, numLoops>& gains,
+                                                      const std::array<float*, numLoops>& channels, int m) noexcept
     {
+        // Eight at a time where the steps do not depend on each other: a run's tail is worked past
+        // its end, on the zeros left there.
         static_assert (processingChunk % lanes::width == 0);
-        std::array<std::array<float, processingChunk>, numLoops> dispersed, returned, damped {}, saturated;
+        using Run = std::array<float, processingChunk>;
+        std::array<Run, numLoops> dispersed, returned, damped {}, saturated;
 
         for (size_t c = 0; c < numLoops; ++c)
         {
@@ -150,12 +162,30 @@ namespace vlm
             for (auto& allpass : loop.dispersion)
                 allpass.processBlock (dispersed[c].data(), m);
 
-            // Each step reads at the delay the step before it set.
-            for (int i = 0; i < m; ++i)
+            // Each step reads at the delay the step before it set: the wobble's phase steps one by
+            // one, its sines and the delays they set come eight at a time.
+            Run phases {};
+            for (size_t i = 0; i < (size_t) m; ++i)
             {
-                returned[c][(size_t) i] = loop.line.readAhead (loop.delay, i);
-                moveWobble (loop);
+                loop.wobble.move();
+                phases[i] = loop.wobble.phase;
             }
+
+            std::array<float, processingChunk + 1> delays;
+            delays[0] = loop.delay;
+
+            for (size_t first = 0; first < (size_t) m; first += lanes::width)
+            {
+                lanes::Floats phase;
+                std::memcpy (&phase, phases.data() + first, sizeof (phase));
+                const auto delay = wobbledDelay (loop, sinOfPhase (phase));
+                std::memcpy (delays.data() + 1 + first, &delay, sizeof (delay));
+            }
+
+            loop.delay = delays[(size_t) m];
+
+            for (int i = 0; i < m; ++i)
+                returned[c][(size_t) i] = loop.line.readAhead (delays[(size_t) i], i);
         }
 
         // The filters' states run from step to step; the springs go side by side.
@@ -165,7 +195,9 @@ namespace vlm
 
         for (size_t c = 0; c < numLoops; ++c)
         {
-            // Eight at a time: a run's tail is saturated past its end, on the zeros left there.
+            auto* io = channels[c];
+            auto& written = returned[c];
+
             for (size_t first = 0; first < (size_t) m; first += lanes::width)
             {
                 lanes::Floats x;
@@ -173,9 +205,6 @@ namespace vlm
                 const auto y = tanhApprox (1.2f * x) * 0.8333333f;
                 std::memcpy (saturated[c].data() + first, &y, sizeof (y));
             }
-
-            auto* io = channels[c];
-            auto& written = returned[c];
 
             for (size_t i = 0; i < (size_t) m; ++i)
             {
@@ -188,6 +217,16 @@ namespace vlm
         }
     }
 
+    VELMORA_AVX2_CLONES void SpringReverbEngine::processStereoRun (float* l, float* r, int m) noexcept
+    {
+        processRun<2> ({ &left, &right }, { gainL, gainR }, { l, r }, m);
+    }
+
+    VELMORA_AVX2_CLONES void SpringReverbEngine::processMonoRun (float* l, int m) noexcept
+    {
+        processRun<1> ({ &left }, { gainL }, { l }, m);
+    }
+
     void SpringReverbEngine::process (juce::dsp::AudioBlock<float>& block)
     {
         const auto total = (int) block.getNumSamples();
@@ -196,12 +235,13 @@ namespace vlm
 
         for (int start = 0; start < total;)
         {
-            const auto m = std::min ({ total - start, processingChunk, clearRun (left), r != nullptr ? clearRun (right) : processingChunk });
+            const auto m =
+                std::min ({ total - start, processingChunk, clearRun (left), r != nullptr ? clearRun (right) : processingChunk });
 
             if (r != nullptr)
-                processRun<2> ({ &left, &right }, { gainL, gainR }, { l + start, r + start }, m);
+                processStereoRun (l + start, r + start, m);
             else
-                processRun<1> ({ &left }, { gainL }, { l + start }, m);
+                processMonoRun (l + start, m);
 
             start += m;
         }

@@ -199,6 +199,8 @@ TEST (InlineDsp, FastMathStaysWithinFloatRoundingOfTheLibrary)
         { "tanh near zero", -0.01f, 0.01f, 1.0e-8f, 4.2e-7f, tanhApprox, [] (float x) { return std::tanh (x); } },
         { "cos of turns", 0.0f, 1.0f, 1.0e-6f, 5.2e-7f, cosTurns,
           [] (float p) { return std::cos (juce::MathConstants<float>::twoPi * p); } },
+        { "sin of a phase", 0.0f, juce::MathConstants<float>::twoPi, 1.0e-6f, 1.2e-7f, sinOfPhase<float>,
+          [] (float x) { return std::sin (x); } },
     };
 
     for (const auto& c : cases)
@@ -208,5 +210,31 @@ TEST (InlineDsp, FastMathStaysWithinFloatRoundingOfTheLibrary)
             worst = std::max (worst, std::abs (c.approximation (x) - c.library (x)));
 
         EXPECT_LE (worst, c.tolerance) << c.name;
+    }
+}
+
+TEST (InlineDsp, FastMathInLanesGivesEachValueAsAlone)
+{
+    // The Spring's wobble and saturation take eight values at once where a skipped block takes one:
+    // the two must round alike, or skipping silence would move the sound.
+    juce::Random random (7);
+
+    for (int trial = 0; trial < 10000; ++trial)
+    {
+        lanes::Floats phases, drives;
+        for (size_t k = 0; k < lanes::width; ++k)
+        {
+            phases[k] = random.nextFloat() * juce::MathConstants<float>::twoPi;
+            drives[k] = (random.nextFloat() - 0.5f) * (trial % 2 == 0 ? 20.0f : 0.002f);
+        }
+
+        const auto sines = sinOfPhase (phases);
+        const auto saturated = tanhApprox (drives);
+
+        for (size_t k = 0; k < lanes::width; ++k)
+        {
+            ASSERT_EQ (sines[k], sinOfPhase (phases[k])) << phases[k];
+            ASSERT_EQ (saturated[k], tanhApprox (drives[k])) << drives[k];
+        }
     }
 }

@@ -71,6 +71,29 @@ namespace vlm
         /** The step's sample, after its reads. */
         void push (float sample) noexcept { ring.push (sample); }
 
+        //==============================================================================
+        // A run of steps whose reads all come before the run's pushes: each read then gives what
+        // it gives read at its own step, as long as it reaches back past the run.
+
+        /** The steps in a row whose reads at the set delay reach back past the run. */
+        int getClearRun() const noexcept { return std::max (1, newest); }
+
+        /** The reads at the set delay of the next m steps (m <= getClearRun()). */
+        void readRun (float* out, int m) const noexcept { ring.readRun<Interpolation> (newest, fraction, out, m); }
+
+        /** The value at `delay` for the step `ahead` steps on, taken before the pushes of the steps
+            in between (ahead < the whole part of the delay). */
+        float readAhead (float delay, int ahead) const noexcept
+        {
+            int whole;
+            float part;
+            locate (delay, whole, part);
+            return ring.read<Interpolation> (whole - ahead, part);
+        }
+
+        /** The run's samples, after its reads (m at most the line's reach). */
+        void push (const float* samples, int m) noexcept { ring.write (samples, m); }
+
     private:
         void locate (float delay, int& whole, float& part) const noexcept
         {

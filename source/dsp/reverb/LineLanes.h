@@ -131,6 +131,10 @@ namespace vlm
             {
                 return apply (a, b, [] (Value x, Value y) { return x * y; });
             }
+            friend Lanes operator/ (const Lanes& a, const Lanes& b) noexcept
+            {
+                return apply (a, b, [] (Value x, Value y) { return x / y; });
+            }
             friend Lanes operator& (const Lanes& a, const Lanes& b) noexcept
             {
                 return apply (a, b, [] (Value x, Value y) { return x & y; });

@@ -76,6 +76,33 @@ namespace vlm
             return Interpolation::interpolate (v, fraction);
         }
 
+        /** The reads of the next m writes at one place (`newest` and `fraction` as for read),
+            taken before those writes (m <= newest). The points of reads in a row lie in a row, up
+            to the end of the mirrored head. */
+        template <typename Interpolation>
+        void readRun (int newest, float fraction, float* out, int m) const noexcept
+        {
+            constexpr auto points = Interpolation::points;
+
+            for (int first = 0; first < m;)
+            {
+                const auto start = (writeIndex + first - newest - (points - 1)) & mask;
+                const auto count = std::min (m - first, mask + 1 + mirrored - (points - 1) - start);
+                const auto* run = data + start;   // oldest first
+
+                for (int j = 0; j < count; ++j)
+                {
+                    float v[points];
+                    for (int k = 0; k < points; ++k)
+                        v[k] = run[j + points - 1 - k];
+
+                    out[first + j] = Interpolation::interpolate (v, fraction);
+                }
+
+                first += count;
+            }
+        }
+
         //==============================================================================
         // Eight samples in a row, with the Catmull-Rom policy.
 

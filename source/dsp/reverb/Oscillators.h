@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/reverb/FastMath.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cmath>
@@ -40,7 +42,8 @@ namespace vlm
     };
 
     /** A sine read from a float phase that steps by a fixed increment and wraps at 2 pi: the
-        springs' wobble, whose sound is built on its float phase. */
+        springs' wobble, whose sound is built on its float phase. The sine is sinOfPhase, so that
+        phases gathered over a run can be turned into sines eight at a time, as sine() gives them. */
     struct PhaseOscillator
     {
         static constexpr float twoPi = juce::MathConstants<float>::twoPi;
@@ -58,7 +61,7 @@ namespace vlm
                 phase -= twoPi;
         }
 
-        float sine() const noexcept { return std::sin (phase); }
+        float sine() const noexcept { return sinOfPhase (phase); }
 
         float phase = 0.0f, phaseStep = 0.0f;
     };

@@ -6,6 +6,10 @@
 #include "dsp/reverb/Damping.h"
 #include "dsp/reverb/Decay.h"
 #include "dsp/reverb/OnePole.h"
+#include "dsp/reverb/ProcessingChunk.h"
+#include "dsp/reverb/VectorClones.h"
+
+#include <cstring>
 
 namespace vlm
 {
@@ -49,7 +53,7 @@ namespace vlm
 
         loop.nominalLength = loop.length = (float) (lengthMs * spec.sampleRate / 1000.0);
         loop.line.setMaximumDelayInSamples ((int) std::floor (sizeHigh * loop.nominalLength) + 8);
-        loop.line.setDelay (loop.length);
+        loop.delay = loop.length;
         loop.wobble.prepare (rateHz, spec.sampleRate, startPhase);
         loop.lowState = loop.bandState = loop.dampState = 0.0f;
     }
@@ -93,11 +97,17 @@ namespace vlm
         gainR = gainForT60 ((double) right.length, decaySeconds, sampleRate);
     }
 
+    template <typename Value>
+    forcedinline Value SpringReverbEngine::wobbledDelay (const SpringLoop& loop, Value sine) noexcept
+    {
+        const auto longest = (float) loop.line.getMaximumDelayInSamples();
+        return lanes::max (Value {} + 1.0f, lanes::min (Value {} + longest, (Value {} + loop.length) + wobbleSamples * sine));
+    }
+
     void SpringReverbEngine::moveWobble (SpringLoop& loop) noexcept
     {
         loop.wobble.move();
-        loop.line.setDelay (
-            juce::jlimit (1.0f, (float) loop.line.getMaximumDelayInSamples(), loop.length + wobbleSamples * loop.wobble.sine()));
+        loop.delay = wobbledDelay (loop, loop.wobble.sine());
     }
 
     void SpringReverbEngine::skipSilence (int numSamples) noexcept
@@ -113,39 +123,127 @@ namespace vlm
         }
     }
 
-    float SpringReverbEngine::processLoopSample (SpringLoop& loop, float input, float gain) noexcept
+    int SpringReverbEngine::clearRun (const SpringLoop& loop) noexcept
     {
-        auto p = boundedInput (input);
-        for (auto& allpass : loop.dispersion)
-            p = allpass.processSample (p);
+        // The wobble takes the delay at most wobbleSamples below the length (rounding keeps to that
+        // bound); the delay set before a change of size may lie lower still.
+        return (int) std::min (loop.delay, std::max (1.0f, loop.length - wobbleSamples));
+    }
 
-        const auto r = loop.line.read();
-
-        // Band-limit the returning signal to 300 Hz .. 3.8 kHz, damp it, and saturate softly.
+    float SpringReverbEngine::filterReturn (SpringLoop& loop, float r) const noexcept
+    {
         loop.lowState += (r - loop.lowState) * lowCutCoefficient;
         loop.bandState += ((r - loop.lowState) - loop.bandState) * highCutCoefficient;
         const auto a = dampingCoefficient;
         loop.dampState = (1.0f - a) * loop.bandState + a * loop.dampState;
-        const auto y = tanhApprox (1.2f * loop.dampState) * 0.8333333f;
+        return loop.dampState;
+    }
 
-        moveWobble (loop);
-        loop.line.push (p + gain * y);
-        return y;
+    template <size_t numLoops>
+    forcedinline void SpringReverbEngine::processRun (const std::array<SpringLoop*, numLoops>& loops,
+                                                      const std::array<float, numLoops>& gains,
+                                                      const std::array<float*, numLoops>& channels, int m) noexcept
+    {
+        // Eight at a time where the steps do not depend on each other: a run's tail is worked past
+        // its end, on the zeros left there.
+        static_assert (processingChunk % lanes::width == 0);
+        using Run = std::array<float, processingChunk>;
+        std::array<Run, numLoops> dispersed, returned, damped {}, saturated;
+
+        for (size_t c = 0; c < numLoops; ++c)
+        {
+            auto& loop = *loops[c];
+            auto* io = channels[c];
+
+            // The dispersion depends only on the input.
+            for (int i = 0; i < m; ++i)
+                dispersed[c][(size_t) i] = boundedInput (io[i]);
+
+            for (auto& allpass : loop.dispersion)
+                allpass.processBlock (dispersed[c].data(), m);
+
+            // Each step reads at the delay the step before it set: the wobble's phase steps one by
+            // one, its sines and the delays they set come eight at a time.
+            Run phases {};
+            for (size_t i = 0; i < (size_t) m; ++i)
+            {
+                loop.wobble.move();
+                phases[i] = loop.wobble.phase;
+            }
+
+            std::array<float, processingChunk + 1> delays;
+            delays[0] = loop.delay;
+
+            for (size_t first = 0; first < (size_t) m; first += lanes::width)
+            {
+                lanes::Floats phase;
+                std::memcpy (&phase, phases.data() + first, sizeof (phase));
+                const auto delay = wobbledDelay (loop, sinOfPhase (phase));
+                std::memcpy (delays.data() + 1 + first, &delay, sizeof (delay));
+            }
+
+            loop.delay = delays[(size_t) m];
+
+            for (int i = 0; i < m; ++i)
+                returned[c][(size_t) i] = loop.line.readAhead (delays[(size_t) i], i);
+        }
+
+        // The filters' states run from step to step; the springs go side by side.
+        for (size_t i = 0; i < (size_t) m; ++i)
+            for (size_t c = 0; c < numLoops; ++c)
+                damped[c][i] = filterReturn (*loops[c], returned[c][i]);
+
+        for (size_t c = 0; c < numLoops; ++c)
+        {
+            auto* io = channels[c];
+            auto& written = returned[c];
+
+            for (size_t first = 0; first < (size_t) m; first += lanes::width)
+            {
+                lanes::Floats x;
+                std::memcpy (&x, damped[c].data() + first, sizeof (x));
+                const auto y = tanhApprox (1.2f * x) * 0.8333333f;
+                std::memcpy (saturated[c].data() + first, &y, sizeof (y));
+            }
+
+            for (size_t i = 0; i < (size_t) m; ++i)
+            {
+                const auto y = saturated[c][i];
+                io[i] = y;
+                written[i] = dispersed[c][i] + gains[c] * y;
+            }
+
+            loops[c]->line.push (written.data(), m);
+        }
+    }
+
+    VELMORA_AVX2_CLONES void SpringReverbEngine::processStereoRun (float* l, float* r, int m) noexcept
+    {
+        processRun<2> ({ &left, &right }, { gainL, gainR }, { l, r }, m);
+    }
+
+    VELMORA_AVX2_CLONES void SpringReverbEngine::processMonoRun (float* l, int m) noexcept
+    {
+        processRun<1> ({ &left }, { gainL }, { l }, m);
     }
 
     void SpringReverbEngine::process (juce::dsp::AudioBlock<float>& block)
     {
-        const auto n = block.getNumSamples();
+        const auto total = (int) block.getNumSamples();
         auto* l = block.getChannelPointer (0);
+        auto* r = block.getNumChannels() > 1 ? block.getChannelPointer (1) : nullptr;
 
-        for (size_t i = 0; i < n; ++i)
-            l[i] = processLoopSample (left, l[i], gainL);
-
-        if (block.getNumChannels() > 1)
+        for (int start = 0; start < total;)
         {
-            auto* r = block.getChannelPointer (1);
-            for (size_t i = 0; i < n; ++i)
-                r[i] = processLoopSample (right, r[i], gainR);
+            const auto m =
+                std::min ({ total - start, processingChunk, clearRun (left), r != nullptr ? clearRun (right) : processingChunk });
+
+            if (r != nullptr)
+                processStereoRun (l + start, r + start, m);
+            else
+                processMonoRun (l + start, m);
+
+            start += m;
         }
     }
 }

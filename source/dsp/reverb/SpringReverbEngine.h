@@ -28,6 +28,7 @@ namespace vlm
             LinearDelayLine line;
             float lowState = 0.0f, bandState = 0.0f, dampState = 0.0f;
             float nominalLength = 0.0f, length = 0.0f;
+            float delay = 0.0f;   // where the line's next read is taken: the wobble moves it a step ahead
             PhaseOscillator wobble;
         };
 
@@ -38,7 +39,27 @@ namespace vlm
     private:
         void prepareLoop (SpringLoop& loop, const juce::dsp::ProcessSpec& spec, const float* dispersionMs, float lengthMs, float startPhase,
                           float rateHz);
-        float processLoopSample (SpringLoop& loop, float input, float gain) noexcept;
+        /** m samples of each channel in place (m at most clearRun() of every loop): the loops'
+            reads come before any of the run's writes, so each stage runs over the whole run. */
+        template <size_t numLoops>
+        forcedinline void processRun (const std::array<SpringLoop*, numLoops>& loops, const std::array<float, numLoops>& gains,
+                                      const std::array<float*, numLoops>& channels, int m) noexcept;
+
+        /** processRun for both springs or the left one alone, compiled for AVX2 as well. */
+        void processStereoRun (float* l, float* r, int m) noexcept;
+        void processMonoRun (float* l, int m) noexcept;
+
+        /** The steps in a row whose reads of the loop reach back past the run, however the wobble
+            moves: the shortest delay the run can read at. */
+        static int clearRun (const SpringLoop& loop) noexcept;
+
+        /** The returning sample band-limited to 300 Hz .. 3.8 kHz and damped (saturated after). */
+        float filterReturn (SpringLoop& loop, float r) const noexcept;
+
+        /** The delay a wobble's sine sets: the length moved by up to wobbleSamples, within the
+            line. For one sine or eight side by side. */
+        template <typename Value>
+        static forcedinline Value wobbledDelay (const SpringLoop& loop, Value sine) noexcept;
 
         /** The wobble after one more sample: the line's delay for the next one. */
         static void moveWobble (SpringLoop& loop) noexcept;

@@ -172,7 +172,12 @@ namespace vlm
 
             if (m == processingChunk && ! wraps)
             {
-                std::memcpy (data + writeIndex, values, processingChunk * sizeof (float));
+                for (int first = 0; first < processingChunk; first += (int) lanes::width)
+                {
+                    lanes::Floats slice;
+                    std::memcpy (&slice, values + first, sizeof (slice));
+                    std::memcpy (data + writeIndex + first, &slice, sizeof (slice));
+                }
             }
             else
             {

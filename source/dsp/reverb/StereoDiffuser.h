@@ -130,27 +130,37 @@ namespace vlm
             const auto sign = signs[s][k];
             const auto p = places[s][k].startBlock (n, [line] (int from, int count) { DelayRun::moveBack (line, from, count); });
 
-            // Written first, then read: a delay shorter than the piece reads some of what it just
-            // wrote, a longer one only what earlier pieces stored. A whole chunk, the usual piece,
-            // goes through a copy of fixed size, which the compiler turns into a few vector moves.
-            const auto* read = line + p - length;
-
-            if (n == processingChunk)
+            // A whole chunk, the usual piece, through a delay at least as long: all its reads are
+            // of earlier pieces, so they are taken before the writes, eight values at a time in
+            // registers.
+            if (n == processingChunk && length >= processingChunk)
             {
-                float delayed[processingChunk];
-                std::memcpy (line + p, x, sizeof (delayed));
-                std::memcpy (delayed, read, sizeof (delayed));
+                constexpr auto slices = (size_t) processingChunk / lanes::width;
+                lanes::Floats in[slices], out[slices];
 
-                for (int i = 0; i < processingChunk; ++i)
-                    x[i] = sign * delayed[i];
+                for (size_t k = 0; k < slices; ++k)
+                {
+                    std::memcpy (&in[k], x + k * lanes::width, sizeof (in[k]));
+                    std::memcpy (&out[k], line + p - length + k * lanes::width, sizeof (out[k]));
+                }
+
+                for (size_t k = 0; k < slices; ++k)
+                {
+                    out[k] = sign * out[k];
+                    std::memcpy (line + p + k * lanes::width, &in[k], sizeof (in[k]));
+                    std::memcpy (x + k * lanes::width, &out[k], sizeof (out[k]));
+                }
 
                 return;
             }
 
-            std::copy_n (x, n, line + p);
+            // Otherwise written first, then read: a delay shorter than the piece reads some of what
+            // it just wrote.
+            for (int i = 0; i < n; ++i)
+                line[p + i] = x[i];
 
             for (int i = 0; i < n; ++i)
-                x[i] = sign * read[i];
+                x[i] = sign * line[p - length + i];
         }
 
         /** The butterfly stages from `half` to 4 over eight channels, eight samples of each. The

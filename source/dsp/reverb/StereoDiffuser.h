@@ -131,24 +131,17 @@ namespace vlm
             const auto p = places[s][k].startBlock (n, [line] (int from, int count) { DelayRun::moveBack (line, from, count); });
 
             // A whole chunk, the usual piece, through a delay at least as long: all its reads are
-            // of earlier pieces, so they are taken before the writes, eight values at a time in
-            // registers.
+            // of earlier pieces, so each slice of eight is read before it is written, in registers.
             if (n == processingChunk && length >= processingChunk)
             {
-                constexpr auto slices = (size_t) processingChunk / lanes::width;
-                lanes::Floats in[slices], out[slices];
-
-                for (size_t k = 0; k < slices; ++k)
+                for (int first = 0; first < processingChunk; first += (int) lanes::width)
                 {
-                    std::memcpy (&in[k], x + k * lanes::width, sizeof (in[k]));
-                    std::memcpy (&out[k], line + p - length + k * lanes::width, sizeof (out[k]));
-                }
-
-                for (size_t k = 0; k < slices; ++k)
-                {
-                    out[k] = sign * out[k];
-                    std::memcpy (line + p + k * lanes::width, &in[k], sizeof (in[k]));
-                    std::memcpy (x + k * lanes::width, &out[k], sizeof (out[k]));
+                    lanes::Floats in, out;
+                    std::memcpy (&in, x + first, sizeof (in));
+                    std::memcpy (&out, line + p - length + first, sizeof (out));
+                    std::memcpy (line + p + first, &in, sizeof (in));
+                    out = sign * out;
+                    std::memcpy (x + first, &out, sizeof (out));
                 }
 
                 return;

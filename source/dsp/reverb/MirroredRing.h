@@ -2,7 +2,6 @@
 
 #include "dsp/reverb/DelayInterpolation.h"
 #include "dsp/reverb/LineLanes.h"
-#include "dsp/reverb/ProcessingChunk.h"
 
 #include <juce_core/juce_core.h>
 
@@ -163,28 +162,14 @@ namespace vlm
         }
 
         /** Writes the next m values (m at most the ring's size); where they reach the ring's
-            first places, those are copied past its end again. A whole processing chunk that does
-            not wrap, the usual write, is one copy of fixed size. */
+            first places, those are copied past its end again. */
         void write (const float* values, int m) noexcept
         {
             const auto size = mask + 1;
             const auto wraps = writeIndex + m > size;
-
-            if (m == processingChunk && ! wraps)
-            {
-                for (int first = 0; first < processingChunk; first += (int) lanes::width)
-                {
-                    lanes::Floats slice;
-                    std::memcpy (&slice, values + first, sizeof (slice));
-                    std::memcpy (data + writeIndex + first, &slice, sizeof (slice));
-                }
-            }
-            else
-            {
-                const auto beforeWrap = std::min (m, size - writeIndex);
-                std::copy (values, values + beforeWrap, data + writeIndex);
-                std::copy (values + beforeWrap, values + m, data);
-            }
+            const auto beforeWrap = std::min (m, size - writeIndex);
+            std::copy (values, values + beforeWrap, data + writeIndex);
+            std::copy (values + beforeWrap, values + m, data);
 
             if (wraps || writeIndex < mirrored)
                 std::copy (data, data + mirrored, data + size);

@@ -180,29 +180,28 @@ namespace vlm
             {
                 const auto m = std::min (n - start, longestRun());
 
-                // Glide, modulation and each line's delay, eight lines at a time. Each group's
-                // oscillators and glides run through the whole run in registers; a glide at rest
-                // stays where it is.
+                // Glide, modulation and each line's delay, eight lines at a time. The oscillators
+                // and glides run through the whole run in registers, the groups side by side so
+                // that their chains overlap; a glide at rest stays where it is.
                 const auto gliding = isGliding();
+                auto oscillator = oscillators;
+                auto glide = glides.current;
 
-                for (size_t group = 0; group < N / lanes::width; ++group)
+                for (int i = 0; i < m; ++i)
                 {
-                    auto oscillator = oscillators[group];
-                    auto glide = glides.current[group];
-
-                    for (int i = 0; i < m; ++i)
+                    for (size_t group = 0; group < N / lanes::width; ++group)
                     {
                         if (gliding)
-                            glide = decltype (glides)::stepped (glide, glides.target[group]);
+                            glide[group] = decltype (glides)::stepped (glide[group], glides.target[group]);
 
-                        const auto modulation = lanes::convert<lanes::Floats> (oscillator.next());
+                        const auto modulation = lanes::convert<lanes::Floats> (oscillator[group].next());
                         run.delays[(size_t) i][group] =
-                            lanes::max (lanes::Floats {} + 1.0f, lanes::min (maxDelay[group], glide + modulation * depth[group]));
+                            lanes::max (lanes::Floats {} + 1.0f, lanes::min (maxDelay[group], glide[group] + modulation * depth[group]));
                     }
-
-                    oscillators[group] = oscillator;
-                    glides.current[group] = glide;
                 }
+
+                oscillators = oscillator;
+                glides.current = glide;
 
                 lines.readRuns (run.delays.data(), m, run.readsByLine[0].data(), processingChunk);
                 sumReads (m, left + start, right + start);

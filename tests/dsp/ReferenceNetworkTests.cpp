@@ -104,7 +104,7 @@ namespace
             oscX.resize (n);
             oscY.resize (n);
             damp.assign (n, 0.0f);
-            low.assign (n, 0.0);
+            low.assign (n, 0.0f);
             gainDirect.resize (n);
             gainLow.resize (n);
 
@@ -120,7 +120,7 @@ namespace
                 oscY[j] = (double) std::sin (d.phaseStep * (float) j);
             }
 
-            c180 = 1.0 - std::exp (-1130.9733552923256 / rate);
+            c180 = (float) (1.0 - std::exp (-1130.9733552923256 / rate));
             prepareDiffuser();
 
             if (! d.earlyWeights.empty())
@@ -217,8 +217,8 @@ namespace
             {
                 const auto f = (y[(j + 3) % n] - householder) * design.signs[j];
                 damp[j] = a * damp[j] + (1.0f - a) * f;
-                low[j] += ((double) damp[j] - low[j]) * c180;
-                const auto v = softClip2 ((float) ((double) gainDirect[j] * (double) damp[j] + (double) gainLow[j] * low[j]));
+                low[j] += (damp[j] - low[j]) * c180;
+                const auto v = softClip2 (gainDirect[j] * damp[j] + gainLow[j] * low[j]);
                 lines[j].push (v + diff[j]);
             }
 
@@ -301,8 +301,9 @@ namespace
         Ring early;
         std::vector<float> earlyLeft, earlyRight;
         std::vector<float> base, target, current, depth, damp, gainDirect, gainLow;
-        std::vector<double> oscCos, oscSin, oscX, oscY, low;
-        double c180 = 0.0;
+        std::vector<double> oscCos, oscSin, oscX, oscY;
+        std::vector<float> low;
+        float c180 = 0.0f;
         float decay = 0.7f, a = 0.0f;
         bool started = false;
     };

@@ -25,6 +25,35 @@ namespace vlm
             return y;
         }
 
+        /** The coefficients and the state held apart from the filter, for a loop over many
+            samples: processSample's arithmetic, without loading the coefficients through their
+            object on every sample. finish() hands the state back. */
+        struct Running
+        {
+            float processSample (float x) noexcept
+            {
+                const auto y = (b0 * x) + s1;
+                s1 = (b1 * x) - (a1 * y) + s2;
+                s2 = (b2 * x) - (a2 * y);
+                return y;
+            }
+
+            float b0, b1, b2, a1, a2, s1, s2;
+        };
+
+        Running start() const noexcept
+        {
+            jassert (coefficients != nullptr && coefficients->getFilterOrder() == 2);
+            const auto* c = coefficients->getRawCoefficients();
+            return { c[0], c[1], c[2], c[3], c[4], s1, s2 };
+        }
+
+        void finish (const Running& running) noexcept
+        {
+            s1 = running.s1;
+            s2 = running.s2;
+        }
+
         juce::dsp::IIR::Coefficients<float>::Ptr coefficients;
 
     private:

@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 
 namespace vlm
@@ -58,6 +59,19 @@ namespace vlm
 
         /** The value at the set delay. */
         float read() const noexcept { return ring.read<Interpolation> (newest, fraction); }
+
+        /** Eight reads for the steps `first` to `first + 7` from now, at a delay a step, taken
+            before the pushes of the steps in between: each what read (delay) gives at its own step,
+            as long as the delay's whole part is beyond the step. Linear lines only; forced inline
+            for the loops compiled for AVX2 as well (VectorClones.h). */
+        forcedinline lanes::Floats readAhead (lanes::Floats delays, int first) const noexcept
+        {
+            static_assert (std::is_same_v<Interpolation, delayInterpolation::Linear>, "eight reads at once are Linear");
+            const auto longest = lanes::Floats {} + (float) maximum;
+            const auto limited = lanes::select (delays < 0.0f, lanes::Floats {}, lanes::select (delays > longest, longest, delays));
+            const auto places = ring.locateLinear (limited, first);
+            return ring.readLinear (places, MirroredRing::inARow (places));
+        }
 
         /** The value at another delay (a second head), leaving the set one alone. */
         float read (float delay) const noexcept

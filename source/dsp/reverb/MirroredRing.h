@@ -20,9 +20,10 @@ namespace vlm
 
         Two ways to use it. A sample at a time (DelayLine: the all-passes, the springs, the pitch
         shifters, the look-ahead): push writes one value, read takes any interpolation policy's
-        points. Eight samples in a row (the networks' lines, the plate's tanks): locate and read
-        work eight Catmull-Rom reads at once, and write puts in a run of samples after its
-        reads. The storage is the owner's (several rings may share one block). */
+        points. Eight samples in a row (the networks' lines, the plate's tanks and its modulated
+        all-passes): locate and read work eight Catmull-Rom reads at once, locateLinear and
+        readLinear eight Linear ones, and write puts in a run of samples after its reads. The
+        storage is the owner's (several rings may share one block). */
     class MirroredRing
     {
     public:
@@ -103,7 +104,8 @@ namespace vlm
         }
 
         //==============================================================================
-        // Eight samples in a row, with the Catmull-Rom policy.
+        // Eight samples in a row, with the Catmull-Rom policy (locate, read) or the Linear one
+        // (locateLinear, readLinear).
 
         /** Where eight reads in a row take their neighbours: each read's oldest neighbour (before
             the wrap) and its t. */
@@ -161,6 +163,39 @@ namespace vlm
             return delayInterpolation::CatmullRom::curve (sm1, s0, s1, s2, places.t);
         }
 
+        /** The same for eight Linear reads (0 <= delay <= length - 1): each read's older neighbour
+            (before the wrap) and its fraction, as Linear::locate splits the delay. */
+        forcedinline Places locateLinear (lanes::Floats delays, int first) const noexcept
+        {
+            const auto whole = lanes::convert<lanes::Ints> (delays);   // the floor, as delays >= 0
+            return { step() + (writeIndex + first - 1) - whole, delays - lanes::convert<lanes::Floats> (whole) };
+        }
+
+        /** The eight Linear reads located by locateLinear, each what read<Linear> gives for it;
+            inARow as for read. */
+        forcedinline lanes::Floats readLinear (const Places& places, bool inARow) const noexcept
+        {
+            lanes::Floats older {}, newer {};
+
+            if (inARow)
+            {
+                const auto* run = data + (places.oldest[0] & mask);
+                std::memcpy (&older, run, sizeof (older));
+                std::memcpy (&newer, run + 1, sizeof (newer));
+            }
+            else
+            {
+                for (size_t r = 0; r < lanes::width; ++r)
+                {
+                    const auto* two = data + (places.oldest[r] & mask);
+                    older[r] = two[0];
+                    newer[r] = two[1];
+                }
+            }
+
+            return newer + places.t * (older - newer);
+        }
+
         /** Writes the next m values (m at most the ring's size); where they reach the ring's
             first places, those are copied past its end again. */
         void write (const float* values, int m) noexcept
@@ -168,16 +203,38 @@ namespace vlm
             const auto size = mask + 1;
             const auto wraps = writeIndex + m > size;
             const auto beforeWrap = std::min (m, size - writeIndex);
-            std::copy (values, values + beforeWrap, data + writeIndex);
-            std::copy (values + beforeWrap, values + m, data);
+            copy (values, data + writeIndex, beforeWrap);
+            copy (values + beforeWrap, data, m - beforeWrap);
 
             if (wraps || writeIndex < mirrored)
-                std::copy (data, data + mirrored, data + size);
+                copy (data, data + size, mirrored);
 
             writeIndex = (writeIndex + m) & mask;
         }
 
     private:
+        /** count floats from one place to another that does not overlap it, eight at a time: the
+            runs are short, and a library copy's call would cost more than the copy. */
+        static void copy (const float* from, float* to, int count) noexcept
+        {
+#if defined(__GNUC__)
+            // Where the compilers can tell that the two places do not overlap, they turn the loop
+            // into a library call or a string move, each slower than the loop at these lengths;
+            // the empty statement hides where `from` points.
+            asm("" : "+r"(from));
+#endif
+            auto k = 0;
+            for (; k + (int) lanes::width <= count; k += (int) lanes::width)
+            {
+                lanes::Floats v;
+                std::memcpy (&v, from + k, sizeof (v));
+                std::memcpy (to + k, &v, sizeof (v));
+            }
+
+            for (; k < count; ++k)
+                to[k] = from[k];
+        }
+
         static lanes::Ints step() noexcept
         {
             lanes::Ints s {};

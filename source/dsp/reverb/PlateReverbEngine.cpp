@@ -88,6 +88,55 @@ namespace vlm
         constexpr size_t feedingTaps = 4;
         constexpr float shortestFeedingShare = 0.37f, shortestOutputShare = 0.23f;
 
+        /** Whether all eight values lie where softClip2 passes them unchanged (|x| <= 2; not NaN). */
+        forcedinline bool allTransparent (lanes::Floats x) noexcept
+        {
+            return ! lanes::anyOf (~((x <= 2.0f) & (-x <= 2.0f)));
+        }
+
+        /** out[i] = add[i] + softClip2 (in[i] * gain) for n values: eight at a time where the
+            clipper leaves all eight alone. Forced inline into the loops compiled for AVX2 as well. */
+        forcedinline void addClipped (const float* in, float gain, const float* add, float* out, int n) noexcept
+        {
+            auto first = 0;
+            for (; first + (int) lanes::width <= n; first += (int) lanes::width)
+            {
+                lanes::Floats x, a;
+                std::memcpy (&x, in + first, sizeof (x));
+                std::memcpy (&a, add + first, sizeof (a));
+                x = x * gain;
+
+                if (! allTransparent (x))
+                    break;
+
+                const auto y = a + x;
+                std::memcpy (out + first, &y, sizeof (y));
+            }
+
+            for (auto i = first; i < n; ++i)
+                out[i] = add[i] + softClip2 (in[i] * gain);
+        }
+
+        /** out[i] = softClip2 (in[i]) for n values, eight at a time where it leaves all eight
+            alone. */
+        forcedinline void clipped (const float* in, float* out, int n) noexcept
+        {
+            auto first = 0;
+            for (; first + (int) lanes::width <= n; first += (int) lanes::width)
+            {
+                lanes::Floats x;
+                std::memcpy (&x, in + first, sizeof (x));
+
+                if (! allTransparent (x))
+                    break;
+
+                std::memcpy (out + first, &x, sizeof (x));
+            }
+
+            for (auto i = first; i < n; ++i)
+                out[i] = softClip2 (in[i]);
+        }
+
         void prepareAllpass (DiffuserAllpass& allpass, double sampleRate, float ms, float maxMs, float g)
         {
             allpass.line.setMaximumDelayInSamples ((int) ((double) maxMs * sampleRate / 1000.0) + 4);
@@ -133,6 +182,15 @@ namespace vlm
             tank.nominalSamples = (float) (design.nominalMs * msToSamples);
             tank.length = std::max (8, (int) std::floor (0.002 * sampleRate + sizeHigh * tank.nominalSamples) + 20);
         }
+
+        // A run's reads from the modulated first all-passes must reach back past the run: no longer
+        // than the whole part of their shortest delay (with a sample to spare for the
+        // oscillators' rounding).
+        firstAllpassRun = processingChunk;
+        for (const auto& tank : tanks)
+            firstAllpassRun =
+                std::min (firstAllpassRun, (int) std::floor (tank.firstDelaySamples - 1.5f * tank.firstModulationSamples) - 1);
+        firstAllpassRun = std::max (1, firstAllpassRun);
 
         // The rings are powers of two, as the networks' lines are: a read within two samples of
         // the write takes its newest point from the ring's oldest sample.
@@ -218,22 +276,22 @@ namespace vlm
             gains[t] = gainForT60 ((double) tanks[t].allpassSeconds * sampleRate + glides.target[t], decaySeconds, sampleRate);
     }
 
-    int PlateReverbEngine::longestRun() const noexcept
+    int PlateReverbEngine::longestRun (std::array<float, 2> current) const noexcept
     {
         auto lowest = std::numeric_limits<float>::max();
 
         for (size_t t = 0; t < 2; ++t)
-            lowest = std::min (lowest, std::min (glides.current[t], glides.target[t]) - tanks[t].readModulationSamples);
+            lowest = std::min (lowest, std::min (current[t], glides.target[t]) - tanks[t].readModulationSamples);
 
         // A read reaches the sample `whole part of its delay - 3` on; one sample more is kept for
         // rounding.
         if (shortestOutputShare * lowest < 5.0f)
             return 1;
 
-        return juce::jlimit (1, processingChunk, (int) std::floor (shortestFeedingShare * lowest) - 4);
+        return juce::jlimit (1, std::min (processingChunk, firstAllpassRun), (int) std::floor (shortestFeedingShare * lowest) - 4);
     }
 
-    void PlateReverbEngine::readTapInline (size_t k, int m, int ahead) noexcept
+    void PlateReverbEngine::readTapInline (size_t k, int start, int m, int ahead) noexcept
     {
         const auto& tap = taps[k];
         const auto& tank = tanks[tap.tank];
@@ -242,7 +300,7 @@ namespace vlm
         for (int first = 0; first < m; first += (int) lanes::width)
         {
             lanes::Floats h;
-            std::memcpy (&h, run.h[tap.tank].data() + first, sizeof (h));
+            std::memcpy (&h, run.h[tap.tank].data() + start + first, sizeof (h));
 
             // juce::jlimit (1, longest, share x h), lane by lane.
             const auto delay = tap.share * h;
@@ -255,102 +313,160 @@ namespace vlm
         }
     }
 
-    VELMORA_AVX2_CLONES void PlateReverbEngine::readTap (size_t k, int m, int ahead) noexcept
+    VELMORA_AVX2_CLONES void PlateReverbEngine::processPiece (const float* l, const float* r, float* outLeft, float* outRight,
+                                                              int n) noexcept
     {
-        readTapInline (k, m, ahead);
+        // The input filters and the diffuser depend only on the input, the oscillators and the
+        // glides of the tank reads on nothing: they all run over the piece, each in registers.
+        glides.startIfRestarted();
+        const auto glidesAtStart = glides.current;
+
+        std::array<float, processingChunk> mids, sides;
+        {
+            auto mid = midLowPass.start();
+            auto side = sideLowPass.start();
+            auto oscillatorA = tanks[0].oscillator, oscillatorB = tanks[1].oscillator;
+            auto glideA = glides.current[0], glideB = glides.current[1];
+
+            for (size_t i = 0; i < (size_t) n; ++i)
+            {
+                mids[i] = mid.processSample (0.5f * (l[i] + r[i]));
+                sides[i] = side.processSample (0.5f * (l[i] - r[i]));
+
+                glideA = decltype (glides)::stepped (glideA, glides.target[0]);
+                glideB = decltype (glides)::stepped (glideB, glides.target[1]);
+                const auto modulationA = (float) oscillatorA.next();
+                const auto modulationB = (float) oscillatorB.next();
+                run.glided[0][i] = glideA;
+                run.glided[1][i] = glideB;
+                run.modulation[0][i] = modulationA;
+                run.modulation[1][i] = modulationB;
+                run.h[0][i] = glideA + tanks[0].readModulationSamples * modulationA;
+                run.h[1][i] = glideB + tanks[1].readModulationSamples * modulationB;
+            }
+
+            midLowPass.finish (mid);
+            sideLowPass.finish (side);
+            tanks[0].oscillator = oscillatorA;
+            tanks[1].oscillator = oscillatorB;
+            glides.current = { glideA, glideB };
+        }
+
+        StereoDiffuser<8>::Channels diffused;
+        diffuser.processBlock (mids.data(), sides.data(), n, diffused);
+
+        // What the diffused input gives each half; the run's feedback is added to it below.
+        std::array<std::array<float, processingChunk>, 2> fromInput;
+        for (size_t i = 0; i < (size_t) n; ++i)
+        {
+            std::array<float, 8> d;
+            for (size_t k = 0; k < 8; ++k)
+                d[k] = diffused[k][i];
+
+            fromInput[0][i] = 0.5f * (d[0] - d[1] + d[2] - d[3] + d[4] - d[5] + d[6] - d[7]);
+            fromInput[1][i] = 0.5f * (d[0] + d[1] - d[2] - d[3] + d[4] + d[5] - d[6] - d[7]);
+        }
+
+        // The outputs before their all-passes and the presence lift.
+        std::array<float, processingChunk> wetLeft, wetRight;
+
+        for (int start = 0; start < n;)
+        {
+            // The run's length depends on the glides where it starts.
+            const auto m = std::min (n - start, longestRun (start == 0 ? glidesAtStart
+                                                                       : std::array<float, 2> { run.glided[0][(size_t) start - 1],
+                                                                                                run.glided[1][(size_t) start - 1] }));
+
+            // The taps that feed the tanks.
+            for (size_t k = 0; k < feedingTaps; ++k)
+                readTapInline (k, start, m, 0);
+
+            // Damping, then a DC blocker, then across to the other half. These read only the
+            // feeding taps, so they run over the run ahead of the all-passes.
+            {
+                const auto a = dampingCoefficient;
+                auto dampedA = tanks[0].damped, dampedB = tanks[1].damped;
+                auto blockerA = tanks[0].dcBlocker, blockerB = tanks[1].dcBlocker;
+
+                std::array<std::array<float, processingChunk>, 2> blocked;
+
+                for (size_t i = 0; i < (size_t) m; ++i)
+                {
+                    dampedA = (1.0f - a) * run.taps[0][i] + a * dampedA;
+                    dampedB = (1.0f - a) * run.taps[1][i] + a * dampedB;
+                    blocked[0][i] = (float) blockerA.process ((double) dampedA);
+                    blocked[1][i] = (float) blockerB.process ((double) dampedB);
+                }
+
+                tanks[0].damped = dampedA;
+                tanks[1].damped = dampedB;
+                tanks[0].dcBlocker = blockerA;
+                tanks[1].dcBlocker = blockerB;
+
+                addClipped (blocked[1].data(), gains[0], fromInput[0].data() + start, run.tankInput[0].data(), m);
+                addClipped (blocked[0].data(), gains[1], fromInput[1].data() + start, run.tankInput[1].data(), m);
+            }
+
+            // Each half's two all-passes, a run at a time: the run is no longer than the first's
+            // shortest delay (longestRun), so the first's reads, eight at a time, reach only samples
+            // written before it; the second limits its own runs.
+            for (size_t t = 0; t < 2; ++t)
+            {
+                auto& tank = tanks[t];
+                auto* x = run.tankInput[t].data();
+                const auto* modulation = run.modulation[t].data() + start;
+                const auto g = tank.first.g;
+                std::array<float, processingChunk> written;
+
+                for (int first = 0; first < m; first += (int) lanes::width)
+                {
+                    lanes::Floats input, wobble;
+                    std::memcpy (&input, x + first, sizeof (input));
+                    std::memcpy (&wobble, modulation + first, sizeof (wobble));
+
+                    const auto delays = lanes::max (lanes::Floats {}, tank.firstDelaySamples + tank.firstModulationSamples * wobble);
+                    const auto y = tank.first.line.readAhead (delays, first) - g * input;
+                    const auto w = input + g * y;
+                    std::memcpy (written.data() + first, &w, sizeof (w));
+                    std::memcpy (x + first, &y, sizeof (y));
+                }
+
+                tank.first.line.push (written.data(), m);
+                tank.first.line.setDelay (std::max (0.0f, tank.firstDelaySamples + tank.firstModulationSamples * modulation[m - 1]));
+                tank.second.processBlock (x, m);
+                tank.delay.write (x, m);
+            }
+
+            // The output taps, each after its own sample's write.
+            for (size_t k = feedingTaps; k < taps.size(); ++k)
+                readTapInline (k, start, m, 1 - m);
+
+            for (size_t i = 0; i < (size_t) m; ++i)
+            {
+                const auto& tap = run.taps;
+                wetLeft[(size_t) start + i] =
+                    0.75f * tap[0][i] + 0.45f * tap[2][i] - 0.3f * tap[4][i] + 0.25f * tap[5][i] - 0.25f * tap[6][i];
+                wetRight[(size_t) start + i] =
+                    0.75f * tap[1][i] + 0.45f * tap[3][i] - 0.3f * tap[7][i] + 0.25f * tap[8][i] - 0.25f * tap[9][i];
+            }
+
+            start += m;
+        }
+
+        // The output all-passes and the presence lift over the piece.
+        outputAllpasses[0].processBlock (wetLeft.data(), n);
+        outputAllpasses[1].processBlock (wetLeft.data(), n);
+        outputAllpasses[2].processBlock (wetRight.data(), n);
+        outputAllpasses[3].processBlock (wetRight.data(), n);
+        presence.process (wetLeft.data(), wetRight.data(), n);
+
+        clipped (wetLeft.data(), outLeft, n);
+        clipped (wetRight.data(), outRight, n);
     }
 
     void PlateReverbEngine::process (juce::dsp::AudioBlock<float>& block)
     {
         processInChunks (block, [this] (const float* l, const float* r, float* outLeft, float* outRight, int n)
                          { processPiece (l, r, outLeft, outRight, n); });
-    }
-
-    void PlateReverbEngine::processPiece (const float* l, const float* r, float* outLeft, float* outRight, int n) noexcept
-    {
-        auto& tankA = tanks[0];
-        auto& tankB = tanks[1];
-
-        // The input filters and the diffuser depend only on the input: they run over the piece.
-        std::array<float, processingChunk> mids, sides;
-        for (size_t i = 0; i < (size_t) n; ++i)
-        {
-            mids[i] = midLowPass.processSample (0.5f * (l[i] + r[i]));
-            sides[i] = sideLowPass.processSample (0.5f * (l[i] - r[i]));
-        }
-
-        StereoDiffuser<8>::Channels diffused;
-        diffuser.processBlock (mids.data(), sides.data(), n, diffused);
-
-        glides.startIfRestarted();
-
-        for (int start = 0; start < n;)
-        {
-            const auto m = std::min (n - start, longestRun());
-
-            // The oscillators and the tanks' read delays, then the taps that feed the tanks.
-            for (size_t i = 0; i < (size_t) m; ++i)
-            {
-                const auto modulation = moveTanks();
-
-                for (size_t t = 0; t < 2; ++t)
-                {
-                    run.modulation[t][i] = modulation[t];
-                    run.h[t][i] = glides.current[t] + tanks[t].readModulationSamples * modulation[t];
-                }
-            }
-
-            for (size_t k = 0; k < feedingTaps; ++k)
-                readTap (k, m, 0);
-
-            for (size_t i = 0; i < (size_t) m; ++i)
-            {
-                std::array<float, 8> d;
-                for (size_t k = 0; k < 8; ++k)
-                    d[k] = diffused[k][(size_t) start + i];
-
-                // Damping, then a DC blocker, then across to the other half.
-                std::array<double, 2> blocked;
-                for (size_t t = 0; t < 2; ++t)
-                {
-                    auto& tank = tanks[t];
-                    tank.first.line.setDelay (std::max (0.0f, tank.firstDelaySamples + tank.firstModulationSamples * run.modulation[t][i]));
-
-                    const auto a = dampingCoefficient;
-                    tank.damped = (1.0f - a) * run.taps[t][i] + a * tank.damped;
-                    blocked[t] = tank.dcBlocker.process ((double) tank.damped);
-                }
-
-                const auto feedbackA = softClip2 ((float) blocked[1] * gains[0]);
-                const auto feedbackB = softClip2 ((float) blocked[0] * gains[1]);
-
-                const auto inputA = 0.5f * (d[0] - d[1] + d[2] - d[3] + d[4] - d[5] + d[6] - d[7]) + feedbackA;
-                const auto inputB = 0.5f * (d[0] + d[1] - d[2] - d[3] + d[4] + d[5] - d[6] - d[7]) + feedbackB;
-                run.tankInput[0][i] = tankA.second.processSample (tankA.first.processSample (inputA));
-                run.tankInput[1][i] = tankB.second.processSample (tankB.first.processSample (inputB));
-            }
-
-            for (size_t t = 0; t < 2; ++t)
-                tanks[t].delay.write (run.tankInput[t].data(), m);
-
-            // The output taps, each after its own sample's write.
-            for (size_t k = feedingTaps; k < taps.size(); ++k)
-                readTap (k, m, 1 - m);
-
-            for (size_t i = 0; i < (size_t) m; ++i)
-            {
-                const auto& tap = run.taps;
-                auto left = 0.75f * tap[0][i] + 0.45f * tap[2][i] - 0.3f * tap[4][i] + 0.25f * tap[5][i] - 0.25f * tap[6][i];
-                auto right = 0.75f * tap[1][i] + 0.45f * tap[3][i] - 0.3f * tap[7][i] + 0.25f * tap[8][i] - 0.25f * tap[9][i];
-
-                left = outputAllpasses[1].processSample (outputAllpasses[0].processSample (left));
-                right = outputAllpasses[3].processSample (outputAllpasses[2].processSample (right));
-
-                outLeft[(size_t) start + i] = softClip2 (presence.processLeft (left));
-                outRight[(size_t) start + i] = softClip2 (presence.processRight (right));
-            }
-
-            start += m;
-        }
     }
 }

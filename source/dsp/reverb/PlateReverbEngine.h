@@ -53,23 +53,29 @@ namespace vlm
 
         void updateGains();
 
-        /** n <= processingChunk samples of the input through the plate. */
+        /** n <= processingChunk samples of the input through the plate. What depends only on the
+            input or on time (the input filters, the diffuser, the oscillators and glides) runs over
+            the piece; the tanks go in runs (longestRun) whose reads are all taken before the run's
+            writes, their stages one after another over the run, eight samples at a time where
+            they can. Every value is the one a sample-by-sample loop gives. Compiled for AVX2 as
+            well (see VectorClones.h). */
         void processPiece (const float* left, const float* right, float* outLeft, float* outRight, int n) noexcept;
 
-        /** Moves the tank delays' glides and oscillators on by one sample; returns the oscillators'
-            values. */
+        /** Moves the tank delays' glides and oscillators on by one sample, as processPiece does for
+            each sample; returns the oscillators' values. */
         std::array<float, 2> moveTanks() noexcept;
 
-        /** How many samples the tank taps can be read for at once: the taps that feed the tanks
-            must reach only samples written before the run, and the output taps, read after the
-            run is written, only samples written before theirs. */
-        int longestRun() const noexcept;
+        /** How many samples the tank taps can be read for at once, from a run's start where the
+            glides are at `current`: the taps that feed the tanks must reach only samples written
+            before the run, and the output taps, read after the run is written, only samples
+            written before theirs. The reads of the first all-passes must reach back past the run
+            too. */
+        int longestRun (std::array<float, 2> current) const noexcept;
 
-        /** Tap k's reads for the run's samples from `first` on, eight at a time, `ahead` writes
-            further on; its delay is its share of the tank's read delay h. readTap is the loop
-            compiled for AVX2 as well (see VectorClones.h), readTapInline the loop itself. */
-        void readTap (size_t k, int m, int ahead) noexcept;
-        forcedinline void readTapInline (size_t k, int m, int ahead) noexcept;
+        /** Tap k's reads for the m samples of the run from the piece's sample `start` on, eight at a
+            time, `ahead` writes further on; its delay is its share of the tank's read delay h. It
+            is inlined into processPiece, which is compiled for AVX2 as well (see VectorClones.h). */
+        forcedinline void readTapInline (size_t k, int start, int m, int ahead) noexcept;
 
         Biquad midLowPass, sideLowPass;
         StereoDiffuser<8> diffuser;
@@ -79,17 +85,20 @@ namespace vlm
 
         std::vector<float> tankStorage;
 
-        /** One run's values, sample by sample: the oscillators, the tank read delays, the taps'
+        /** The piece's values sample by sample: the glides, the oscillators and the tank read delays
+            h (with room for the eight-at-a-time reads past the piece's end); then one run's taps'
             reads and what goes into the tanks. */
         struct Run
         {
-            std::array<std::array<float, processingChunk>, 2> modulation {}, h {}, tankInput {};
+            std::array<std::array<float, processingChunk + lanes::width>, 2> glided {}, modulation {}, h {};
+            std::array<std::array<float, processingChunk>, 2> tankInput {};
             std::array<std::array<float, processingChunk>, numTaps> taps {};
         };
         Run run;
 
         DelayGlides<float, 2> glides;   // the tank delays' reads, in samples
         std::array<float, 2> gains {};
+        int firstAllpassRun = 1;   // the longest run the first all-passes' reads allow
         float size = 0.5f, decaySeconds = 1.5f;
         float dampingCoefficient = 0.3f;   // the tanks' one-pole low-pass: y = a y + (1 - a) x
         double sampleRate = 44100.0;

@@ -26,6 +26,22 @@ namespace vlm
         float processLeft (float x) noexcept { return left.processSample (x); }
         float processRight (float x) noexcept { return right.processSample (x); }
 
+        /** n samples of each side in place, as processLeft and processRight give them. */
+        void process (float* leftSamples, float* rightSamples, int n) noexcept
+        {
+            auto l = left.start();
+            auto r = right.start();
+
+            for (int i = 0; i < n; ++i)
+            {
+                leftSamples[i] = l.processSample (leftSamples[i]);
+                rightSamples[i] = r.processSample (rightSamples[i]);
+            }
+
+            left.finish (l);
+            right.finish (r);
+        }
+
     private:
         Biquad left, right;
     };

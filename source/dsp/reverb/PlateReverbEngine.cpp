@@ -313,47 +313,55 @@ namespace vlm
         }
     }
 
-    VELMORA_AVX2_CLONES void PlateReverbEngine::processPiece (const float* l, const float* r, float* outLeft, float* outRight,
-                                                              int n) noexcept
+    PlateReverbEngine::Starting PlateReverbEngine::beginStarting() const noexcept
     {
-        // The input filters and the diffuser depend only on the input, the oscillators and the
-        // glides of the tank reads on nothing: they all run over the piece, each in registers.
-        glides.startIfRestarted();
-        const auto glidesAtStart = glides.current;
+        return { .mid = midLowPass.start(),
+                 .side = sideLowPass.start(),
+                 .oscillators = { tanks[0].oscillator, tanks[1].oscillator },
+                 .glides = glides.current,
+                 .targets = glides.target,
+                 .readModulationSamples = { tanks[0].readModulationSamples, tanks[1].readModulationSamples } };
+    }
 
-        std::array<float, processingChunk> mids, sides;
+    void PlateReverbEngine::startSample (Starting& starting, const float* l, const float* r, size_t i) noexcept
+    {
+        run.mids[i] = starting.mid.processSample (0.5f * (l[i] + r[i]));
+        run.sides[i] = starting.side.processSample (0.5f * (l[i] - r[i]));
+
+        for (size_t t = 0; t < 2; ++t)
         {
-            auto mid = midLowPass.start();
-            auto side = sideLowPass.start();
-            auto oscillatorA = tanks[0].oscillator, oscillatorB = tanks[1].oscillator;
-            auto glideA = glides.current[0], glideB = glides.current[1];
-
-            for (size_t i = 0; i < (size_t) n; ++i)
-            {
-                mids[i] = mid.processSample (0.5f * (l[i] + r[i]));
-                sides[i] = side.processSample (0.5f * (l[i] - r[i]));
-
-                glideA = decltype (glides)::stepped (glideA, glides.target[0]);
-                glideB = decltype (glides)::stepped (glideB, glides.target[1]);
-                const auto modulationA = (float) oscillatorA.next();
-                const auto modulationB = (float) oscillatorB.next();
-                run.glided[0][i] = glideA;
-                run.glided[1][i] = glideB;
-                run.modulation[0][i] = modulationA;
-                run.modulation[1][i] = modulationB;
-                run.h[0][i] = glideA + tanks[0].readModulationSamples * modulationA;
-                run.h[1][i] = glideB + tanks[1].readModulationSamples * modulationB;
-            }
-
-            midLowPass.finish (mid);
-            sideLowPass.finish (side);
-            tanks[0].oscillator = oscillatorA;
-            tanks[1].oscillator = oscillatorB;
-            glides.current = { glideA, glideB };
+            auto& glide = starting.glides[t];
+            glide = decltype (glides)::stepped (glide, starting.targets[t]);
+            const auto modulation = (float) starting.oscillators[t].next();
+            run.glided[t][i] = glide;
+            run.modulation[t][i] = modulation;
+            run.h[t][i] = glide + starting.readModulationSamples[t] * modulation;
         }
+    }
 
+    void PlateReverbEngine::endStarting (const Starting& starting) noexcept
+    {
+        midLowPass.finish (starting.mid);
+        sideLowPass.finish (starting.side);
+        tanks[0].oscillator = starting.oscillators[0];
+        tanks[1].oscillator = starting.oscillators[1];
+        glides.current = starting.glides;
+    }
+
+    void PlateReverbEngine::startPiece (const float* l, const float* r, int n) noexcept
+    {
+        auto starting = beginStarting();
+
+        for (size_t i = 0; i < (size_t) n; ++i)
+            startSample (starting, l, r, i);
+
+        endStarting (starting);
+    }
+
+    void PlateReverbEngine::runPiece (int n, std::array<float, 2> glidesAtStart, float* wetLeft, float* wetRight) noexcept
+    {
         StereoDiffuser<8>::Channels diffused;
-        diffuser.processBlock (mids.data(), sides.data(), n, diffused);
+        diffuser.processBlock (run.mids.data(), run.sides.data(), n, diffused);
 
         // What the diffused input gives each half; the run's feedback is added to it below.
         std::array<std::array<float, processingChunk>, 2> fromInput;
@@ -366,9 +374,6 @@ namespace vlm
             fromInput[0][i] = 0.5f * (d[0] - d[1] + d[2] - d[3] + d[4] - d[5] + d[6] - d[7]);
             fromInput[1][i] = 0.5f * (d[0] + d[1] - d[2] - d[3] + d[4] + d[5] - d[6] - d[7]);
         }
-
-        // The outputs before their all-passes and the presence lift.
-        std::array<float, processingChunk> wetLeft, wetRight;
 
         for (int start = 0; start < n;)
         {
@@ -453,20 +458,72 @@ namespace vlm
             start += m;
         }
 
-        // The output all-passes and the presence lift over the piece.
-        outputAllpasses[0].processBlock (wetLeft.data(), n);
-        outputAllpasses[1].processBlock (wetLeft.data(), n);
-        outputAllpasses[2].processBlock (wetRight.data(), n);
-        outputAllpasses[3].processBlock (wetRight.data(), n);
-        presence.process (wetLeft.data(), wetRight.data(), n);
+        // The output all-passes over the piece.
+        outputAllpasses[0].processBlock (wetLeft, n);
+        outputAllpasses[1].processBlock (wetLeft, n);
+        outputAllpasses[2].processBlock (wetRight, n);
+        outputAllpasses[3].processBlock (wetRight, n);
+    }
 
-        clipped (wetLeft.data(), outLeft, n);
-        clipped (wetRight.data(), outRight, n);
+    VELMORA_AVX2_CLONES void PlateReverbEngine::processBlock (const float* left, const float* right, float* outLeft, float* outRight,
+                                                              int numSamples) noexcept
+    {
+        if (numSamples <= 0)
+            return;
+
+        glides.startIfRestarted();
+
+        auto n = std::min (processingChunk, numSamples);
+        auto glidesAtStart = glides.current;
+        startPiece (left, right, n);
+
+        for (int start = 0; start < numSamples; start += processingChunk)
+        {
+            std::array<float, processingChunk> wetLeft, wetRight;
+            runPiece (n, glidesAtStart, wetLeft.data(), wetRight.data());
+
+            // The presence lift of this piece beside the input filters, the oscillators and the
+            // glides of the next, whose input is not yet overwritten: two chains of dependent
+            // steps side by side instead of one after the other.
+            const auto next = start + processingChunk;
+            const auto nextN = std::min (processingChunk, numSamples - next);
+            glidesAtStart = glides.current;
+
+            if (nextN == n)
+            {
+                auto presenceLeft = presence.startLeft(), presenceRight = presence.startRight();
+                auto starting = beginStarting();
+
+                for (size_t i = 0; i < (size_t) n; ++i)
+                {
+                    wetLeft[i] = presenceLeft.processSample (wetLeft[i]);
+                    wetRight[i] = presenceRight.processSample (wetRight[i]);
+                    startSample (starting, left + next, right + next, i);
+                }
+
+                presence.finish (presenceLeft, presenceRight);
+                endStarting (starting);
+            }
+            else
+            {
+                presence.process (wetLeft.data(), wetRight.data(), n);
+
+                if (nextN > 0)
+                    startPiece (left + next, right + next, nextN);
+            }
+
+            clipped (wetLeft.data(), outLeft + start, n);
+            clipped (wetRight.data(), outRight != nullptr ? outRight + start : wetRight.data(), n);
+            n = nextN;
+        }
     }
 
     void PlateReverbEngine::process (juce::dsp::AudioBlock<float>& block)
     {
-        processInChunks (block, [this] (const float* l, const float* r, float* outLeft, float* outRight, int n)
-                         { processPiece (l, r, outLeft, outRight, n); });
+        // In place: a piece's output overwrites only its own input, after the next piece's input
+        // has been read. A one-channel block is its left, the right output going nowhere.
+        auto* left = block.getChannelPointer (0);
+        auto* right = block.getNumChannels() > 1 ? block.getChannelPointer (1) : nullptr;
+        processBlock (left, right != nullptr ? right : left, left, right, (int) block.getNumSamples());
     }
 }

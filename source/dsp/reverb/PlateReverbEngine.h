@@ -53,15 +53,39 @@ namespace vlm
 
         void updateGains();
 
-        /** n <= processingChunk samples of the input through the plate. What depends only on the
-            input or on time (the input filters, the diffuser, the oscillators and glides) runs over
-            the piece; the tanks go in runs (longestRun) whose reads are all taken before the run's
-            writes, their stages one after another over the run, eight samples at a time where
-            they can. Every value is the one a sample-by-sample loop gives. Compiled for AVX2 as
-            well (see VectorClones.h). */
-        void processPiece (const float* left, const float* right, float* outLeft, float* outRight, int n) noexcept;
+        /** The block through the plate, a piece of at most processingChunk samples at a time; in
+            place (outLeft may be left), outRight null for a one-channel block. Each piece's input
+            filters, oscillators and glides run (startPiece) beside the presence lift of the piece
+            before, then its tanks (runPiece). Every value is the one a sample-by-sample loop gives.
+            Compiled for AVX2 as well (see VectorClones.h), the stages inlined into it. */
+        void processBlock (const float* left, const float* right, float* outLeft, float* outRight, int numSamples) noexcept;
 
-        /** Moves the tank delays' glides and oscillators on by one sample, as processPiece does for
+        /** What depends only on the input or on time, over a piece of n samples: the input filters
+            into run.mids and run.sides, the oscillators and glides of the tank reads into
+            run.modulation, run.glided and run.h. startSample is one sample of it, with the filters,
+            oscillators and glides held apart in a Starting (beginStarting, then endStarting hands
+            them back), for loops that keep them in registers. */
+        forcedinline void startPiece (const float* left, const float* right, int n) noexcept;
+
+        struct Starting
+        {
+            Biquad::Running mid, side;
+            std::array<SineRotator<>, 2> oscillators;
+            std::array<float, 2> glides, targets, readModulationSamples;
+        };
+
+        forcedinline Starting beginStarting() const noexcept;
+        forcedinline void startSample (Starting& starting, const float* left, const float* right, size_t i) noexcept;
+        forcedinline void endStarting (const Starting& starting) noexcept;
+
+        /** A started piece of n samples through the diffuser, the tanks and the output all-passes
+            into wetLeft and wetRight, before the presence lift. The tanks go in runs (longestRun,
+            told the glides where the piece starts) whose reads are all taken before the run's
+            writes, their stages one after another over the run, eight samples at a time where they
+            can. */
+        forcedinline void runPiece (int n, std::array<float, 2> glidesAtStart, float* wetLeft, float* wetRight) noexcept;
+
+        /** Moves the tank delays' glides and oscillators on by one sample, as startPiece does for
             each sample; returns the oscillators' values. */
         std::array<float, 2> moveTanks() noexcept;
 
@@ -74,7 +98,7 @@ namespace vlm
 
         /** Tap k's reads for the m samples of the run from the piece's sample `start` on, eight at a
             time, `ahead` writes further on; its delay is its share of the tank's read delay h. It
-            is inlined into processPiece, which is compiled for AVX2 as well (see VectorClones.h). */
+            is inlined into processBlock, which is compiled for AVX2 as well (see VectorClones.h). */
         forcedinline void readTapInline (size_t k, int start, int m, int ahead) noexcept;
 
         Biquad midLowPass, sideLowPass;
@@ -85,11 +109,12 @@ namespace vlm
 
         std::vector<float> tankStorage;
 
-        /** The piece's values sample by sample: the glides, the oscillators and the tank read delays
-            h (with room for the eight-at-a-time reads past the piece's end); then one run's taps'
-            reads and what goes into the tanks. */
+        /** The piece's values sample by sample: the filtered input, the glides, the oscillators and
+            the tank read delays h (with room for the eight-at-a-time reads past the piece's end);
+            then one run's taps' reads and what goes into the tanks. */
         struct Run
         {
+            std::array<float, processingChunk> mids {}, sides {};
             std::array<std::array<float, processingChunk + lanes::width>, 2> glided {}, modulation {}, h {};
             std::array<std::array<float, processingChunk>, 2> tankInput {};
             std::array<std::array<float, processingChunk>, numTaps> taps {};

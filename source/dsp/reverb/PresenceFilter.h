@@ -26,6 +26,16 @@ namespace vlm
         float processLeft (float x) noexcept { return left.processSample (x); }
         float processRight (float x) noexcept { return right.processSample (x); }
 
+        /** Each side's filter held apart for a loop (see Biquad::Running), then handed back. */
+        Biquad::Running startLeft() const noexcept { return left.start(); }
+        Biquad::Running startRight() const noexcept { return right.start(); }
+
+        void finish (const Biquad::Running& leftRunning, const Biquad::Running& rightRunning) noexcept
+        {
+            left.finish (leftRunning);
+            right.finish (rightRunning);
+        }
+
         /** n samples of each side in place, as processLeft and processRight give them. */
         void process (float* leftSamples, float* rightSamples, int n) noexcept
         {

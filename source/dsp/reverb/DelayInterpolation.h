@@ -25,7 +25,12 @@ namespace vlm
 
             static float interpolate (const float* v, float fraction) noexcept { return between (v[0], v[1], fraction); }
 
-            static float between (float newer, float older, float fraction) noexcept { return newer + fraction * (older - newer); }
+            /** For one read or, with vector types, for several side by side. */
+            template <typename Value>
+            static Value between (Value newer, Value older, Value fraction) noexcept
+            {
+                return newer + fraction * (older - newer);
+            }
         };
 
         /** Third-order Lagrange through four neighbours, centred: the read starts one sample nearer

@@ -172,7 +172,8 @@ namespace vlm
         }
 
         /** The eight Linear reads located by locateLinear, each what read<Linear> gives for it;
-            inARow as for read. */
+            inARow as for read. The neighbours are gathered as read gathers them, written out
+            again: gathering into arrays kept them in memory and cost the networks a third more. */
         forcedinline lanes::Floats readLinear (const Places& places, bool inARow) const noexcept
         {
             lanes::Floats older {}, newer {};
@@ -193,7 +194,7 @@ namespace vlm
                 }
             }
 
-            return newer + places.t * (older - newer);
+            return delayInterpolation::Linear::between (newer, older, places.t);
         }
 
         /** Writes the next m values (m at most the ring's size); where they reach the ring's

@@ -16,12 +16,9 @@ namespace vlm
 
         float processSample (float x) noexcept
         {
-            jassert (coefficients != nullptr && coefficients->getFilterOrder() == 2);
-            const auto* c = coefficients->getRawCoefficients();
-
-            const auto y = (c[0] * x) + s1;
-            s1 = (c[1] * x) - (c[3] * y) + s2;
-            s2 = (c[2] * x) - (c[4] * y);
+            auto running = start();
+            const auto y = running.processSample (x);
+            finish (running);
             return y;
         }
 

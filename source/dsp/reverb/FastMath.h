@@ -38,10 +38,7 @@ namespace vlm
 
         const auto ratio = c * p / q;
         const auto tiny = (x < 0.0004f) & (x > -0.0004f);   // |x| < 0.0004
-        if constexpr (std::is_same_v<Value, float>)
-            return tiny ? x : ratio;
-        else
-            return lanes::select (tiny, x, ratio);
+        return lanes::select (tiny, x, ratio);
     }
 
     /** sin x for a phase 0 <= x <= 2 pi, within 1.2e-7 of std::sin: the nearest whole number of
@@ -71,10 +68,7 @@ namespace vlm
         const auto s = r + r * (r2 * p);
 
         const auto odd = (k > 0.5f) & (k < 1.5f);   // k is 0, 1 or 2: sin (x) = -sin (x - pi)
-        if constexpr (std::is_same_v<Value, float>)
-            return odd ? -s : s;
-        else
-            return lanes::select (odd, -s, s);
+        return lanes::select (odd, -s, s);
     }
 
     /** cos (2 pi p) for 0 <= p <= 1, within 5.2e-7 of std::cos (twoPi * p) (most of that is the

@@ -302,6 +302,13 @@ namespace vlm
 #endif
         }
 
+        /** select for one value: a where the condition holds, b elsewhere, so that code written
+            for lanes reads the same for a single value. */
+        inline float select (bool condition, float a, float b) noexcept
+        {
+            return condition ? a : b;
+        }
+
         /** N lines' values of one kind, N a multiple of eight. */
         template <typename Vector, std::size_t N>
         using Lines = std::array<Vector, N / width>;

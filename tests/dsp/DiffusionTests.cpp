@@ -79,6 +79,111 @@ TEST (StereoDiffuser, KeepsTheInputsEnergy)
     EXPECT_NEAR (outputEnergyOfImpulse (sixteen, 1.0f, 0.0f), 1.0, 1.0e-5);
 }
 
+/** The diffuser as its description reads, a sample at a time in doubles: each step delays every
+    channel by its length with its polarity, then mixes by the Hadamard matrix over sqrt(N). */
+template <size_t N>
+class DiffuserModel
+{
+public:
+    explicit DiffuserModel (const StereoDiffuser<N>& d) : diffuser (d)
+    {
+        for (auto& step : histories)
+            for (auto& history : step)
+                history.assign (5000, 0.0);
+    }
+
+    std::array<double, N> process (float mid, float side)
+    {
+        std::array<double, N> v;
+        for (size_t k = 0; k < N; ++k)
+            v[k] = ((k & 1) == 0 ? (double) mid + side : (double) mid - side) / std::sqrt ((double) N);
+
+        for (int s = 0; s < StereoDiffuser<N>::numSteps; ++s)
+        {
+            std::array<double, N> delayed;
+            for (size_t k = 0; k < N; ++k)
+            {
+                auto& history = histories[(size_t) s][k];
+                history[written % history.size()] = v[k];
+                delayed[k] =
+                    diffuser.signAt (s, (int) k) * history[(written + history.size() - diffuser.lengthAt (s, (int) k)) % history.size()];
+            }
+
+            for (size_t r = 0; r < N; ++r)
+            {
+                v[r] = 0.0;
+                for (size_t c = 0; c < N; ++c)
+                    v[r] += (__builtin_popcount ((unsigned) (r & c)) % 2 == 0 ? 1.0 : -1.0) * delayed[c] / std::sqrt ((double) N);
+            }
+        }
+
+        ++written;
+        return v;
+    }
+
+private:
+    const StereoDiffuser<N>& diffuser;
+    std::array<std::array<std::vector<double>, N>, StereoDiffuser<N>::numSteps> histories;
+    size_t written = 0;
+};
+
+/** Runs a diffuser over the signal in pieces of the given sizes, over and over, and checks every
+    channel's every sample against the model; returns the channels, sample by sample. */
+template <size_t N>
+std::vector<std::array<float, N>> diffuseInPieces (double sampleRate, float spanMs, unsigned seed, const std::vector<int>& pieceSizes)
+{
+    StereoDiffuser<N> diffuser;
+    diffuser.prepare (sampleRate, spanMs, seed);
+    DiffuserModel<N> model (diffuser);
+
+    const auto mid = testsignals::noise (6000, 3);
+    const auto side = testsignals::noise (6000, 4, 0.3f);
+    std::vector<std::array<float, N>> out;
+
+    for (size_t at = 0, piece = 0; at < mid.size(); ++piece)
+    {
+        const auto n = std::min (pieceSizes[piece % pieceSizes.size()], (int) (mid.size() - at));
+        typename StereoDiffuser<N>::Channels channels;
+        diffuser.processBlock (mid.data() + at, side.data() + at, n, channels);
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto expected = model.process (mid[at + (size_t) i], side[at + (size_t) i]);
+            std::array<float, N> sample;
+            for (size_t k = 0; k < N; ++k)
+            {
+                sample[k] = channels[k][(size_t) i];
+                EXPECT_NEAR (sample[k], expected[k], 1.0e-6) << "channel " << k << ", sample " << at + (size_t) i;
+            }
+            out.push_back (sample);
+        }
+
+        at += (size_t) n;
+    }
+
+    return out;
+}
+
+TEST (StereoDiffuser, IsItsDelaysPolaritiesAndMixesWhateverThePieces)
+{
+    // Whole pieces, a piece of one, odd pieces that leave part of an eight-sample slice; at 8 kHz
+    // the first steps' delays are shorter than a slice.
+    const std::vector<std::vector<int>> pieceSizes { { 32 }, { 1 }, { 7, 32, 13, 1, 24 } };
+
+    for (auto rate : { 8000.0, 48000.0 })
+    {
+        const auto wholePieces16 = diffuseInPieces<16> (rate, 2.2f, 1907, pieceSizes[0]);
+        const auto wholePieces8 = diffuseInPieces<8> (rate, 4.3f, 2801, pieceSizes[0]);
+
+        // However the signal is cut, every value is computed the same way.
+        for (size_t p = 1; p < pieceSizes.size(); ++p)
+        {
+            EXPECT_TRUE (diffuseInPieces<16> (rate, 2.2f, 1907, pieceSizes[p]) == wholePieces16) << rate << " Hz";
+            EXPECT_TRUE (diffuseInPieces<8> (rate, 4.3f, 2801, pieceSizes[p]) == wholePieces8) << rate << " Hz";
+        }
+    }
+}
+
 TEST (DiffuserAllpass, PassesEveryFrequencyAtUnityGain)
 {
     for (auto frequency : { 50.0, 440.0, 3000.0, 15000.0 })

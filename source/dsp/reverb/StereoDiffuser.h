@@ -33,7 +33,6 @@ namespace vlm
         {
             const auto base = (double) spanMs * sampleRate / 1000.0;
             std::uint32_t x = seed;
-            size_t total = 0;
 
             for (size_t s = 0; s < (size_t) numSteps; ++s)
             {
@@ -50,14 +49,42 @@ namespace vlm
                         length = 1;
 
                     lengths[s][k] = (unsigned) length;
-                    offsets[s][k] = (unsigned) total;
-                    places[s][k].setSize ((int) length, roomAfter ((int) length));
-                    total += (size_t) places[s][k].getStorageSize();
                     signs[s][k] = (std::int32_t) x < 0 ? -1.0f : 1.0f;
                 }
             }
 
-            // All 4 x N delays live in one block, one after the other, each with its room.
+            // A step's mix is scaled by 1/sqrt(N) and its outputs go into the next step's lines with
+            // that step's polarities already on them: -(c v) rounds as (-c) v does, so each value is
+            // what scaling and then turning it over gives. The first step's inputs are shared, so it
+            // turns them over as it reads them.
+            for (size_t s = 0; s < (size_t) numSteps; ++s)
+                for (size_t k = 0; k < N; ++k)
+                    gains[s][k] = s + 1 < (size_t) numSteps ? signs[s + 1][k] * normaliser : normaliser;
+
+            // The first step delays only the two inputs (the even channels the left, the odd ones
+            // the right), so each input is kept once, as long as its longest delay; each later
+            // step's channel has a line of its own. All live in one block, one after the other.
+            size_t total = 0;
+            const auto placeLine = [&total] (Line& line, int history)
+            {
+                line.run.setSize (history, roomAfter (history));
+                line.offset = total;
+                total += (size_t) line.run.getStorageSize();
+            };
+
+            for (size_t side = 0; side < 2; ++side)
+            {
+                unsigned longest = 1;
+                for (size_t k = side; k < N; k += 2)
+                    longest = std::max (longest, lengths[0][k]);
+
+                placeLine (inputs[side], (int) longest);
+            }
+
+            for (size_t s = 1; s < (size_t) numSteps; ++s)
+                for (size_t k = 0; k < N; ++k)
+                    placeLine (lines[s - 1][k], (int) lengths[s][k]);
+
             storage.assign (total, 0.0f);
             reset();
         }
@@ -66,47 +93,55 @@ namespace vlm
         {
             std::fill (storage.begin(), storage.end(), 0.0f);
 
-            for (auto& step : places)
-                for (auto& place : step)
-                    place.reset();
+            for (auto& input : inputs)
+                input.run.reset();
+
+            for (auto& step : lines)
+                for (auto& line : step)
+                    line.run.reset();
         }
 
-        /** n <= processingChunk samples of diffused channels, channel by channel (whole eight-sample
-            slices are worked; the places past n hold nothing of use). */
-        static_assert (processingChunk % lanes::width == 0, "the piece is mixed eight samples at a time");
+        /** n <= processingChunk samples of diffused channels, channel by channel (the places past
+            n hold nothing of use). */
         using Channels = std::array<std::array<float, processingChunk>, N>;
 
-        /** n samples of mid and side (mid + side is the left input, mid - side the right; they enter
-            as alternating channels) through the four steps. Each step runs over the whole piece: a
-            delay writes and reads it in straight runs, and the Hadamard mixes run sample-wise across
-            the piece. */
-        void processBlock (const float* mid, const float* side, int n, Channels& v) noexcept
+        /** n samples of mid and side (mid + side is the left input, mid - side the right) through
+            the four steps. Each step runs over the whole piece, eight samples at a time: it reads
+            its channels' delayed values, which the step before wrote in full, mixes them and
+            writes them into the next step's lines (the last step into v). Inlined into the loops
+            compiled for AVX2 as well (VectorClones.h), so that their copies hold it. */
+        forcedinline void processBlock (const float* mid, const float* side, int n, Channels& v) noexcept
         {
+            auto* left = startPiece (inputs[0], n);
+            auto* right = startPiece (inputs[1], n);
+
             for (int i = 0; i < n; ++i)
             {
-                const auto left = (mid[i] + side[i]) * normaliser;
-                const auto right = (mid[i] - side[i]) * normaliser;
-
-                for (size_t k = 0; k < N; k += 2)
-                {
-                    v[k][(size_t) i] = left;
-                    v[k + 1][(size_t) i] = right;
-                }
+                left[i] = (mid[i] + side[i]) * normaliser;
+                right[i] = (mid[i] - side[i]) * normaliser;
             }
 
-            // The last slice's places past n are worked too, so they hold zeros. (n <= processingChunk,
-            // a whole number of slices.)
-            const auto width = (int) lanes::width;
-            const auto slicesEnd = (n + width - 1) / width * width;
-            for (auto& channel : v)
-                std::fill (channel.begin() + n, channel.begin() + slicesEnd, 0.0f);
+            std::array<const float*, N> from;
+            std::array<float*, N> to;
+
+            for (size_t k = 0; k < N; ++k)
+                from[k] = ((k & 1) == 0 ? left : right) - lengths[0][k];
 
             for (size_t s = 0; s < (size_t) numSteps; ++s)
             {
-                for (size_t k = 0; k < N; ++k)
-                    passThroughDelay (s, k, v[k].data(), n);
+                const auto last = s + 1 == (size_t) numSteps;
 
-                hadamard (v, n);
+                for (size_t k = 0; k < N; ++k)
+                    to[k] = last ? v[k].data() : startPiece (lines[s][k], n);
+
+                if (s == 0)
+                    mixStepOver<true> (n, signs[0], gains[0], from, to);
+                else
+                    mixStepOver<false> (n, signs[s], gains[s], from, to);
+
+                if (! last)
+                    for (size_t k = 0; k < N; ++k)
+                        from[k] = to[k] - lengths[s + 1][k];
             }
         }
 
@@ -117,50 +152,89 @@ namespace vlm
         // 1/sqrt(N): exactly 0.25 for 16.
         static constexpr float normaliser = N == 16 ? 0.25f : inverseSqrt8;
 
+        /** A whole delay's storage: a DelayRun at its place in the block. */
+        struct Line
+        {
+            DelayRun run;
+            size_t offset = 0;
+        };
+
         /** How many new samples fit after a delay's history before it moves back: a few pieces. */
         static int roomAfter (int length) noexcept { return std::max (2 * length, 8 * processingChunk); }
 
-        /** Each value in x is replaced by the one written `length` samples before it, with the
-            delay's polarity: a whole delay, so no interpolation. The delay is a DelayRun: a piece is
-            written after the history and read `length` places back, both straight runs. */
-        void passThroughDelay (size_t s, size_t k, float* x, int n) noexcept
+        /** Where the line's next n samples go, with its history straight before them. */
+        float* startPiece (Line& line, int n) noexcept
         {
-            auto* line = storage.data() + offsets[s][k];
-            const auto length = (int) lengths[s][k];
-            const auto sign = signs[s][k];
-            const auto p = places[s][k].startBlock (n, [line] (int from, int count) { DelayRun::moveBack (line, from, count); });
-
-            // A whole chunk, the usual piece, through a delay at least as long: all its reads are
-            // of earlier pieces, so each slice of eight is read before it is written, in registers.
-            if (n == processingChunk && length >= processingChunk)
-            {
-                for (int first = 0; first < processingChunk; first += (int) lanes::width)
-                {
-                    lanes::Floats in, out;
-                    std::memcpy (&in, x + first, sizeof (in));
-                    std::memcpy (&out, line + p - length + first, sizeof (out));
-                    std::memcpy (line + p + first, &in, sizeof (in));
-                    out = sign * out;
-                    std::memcpy (x + first, &out, sizeof (out));
-                }
-
-                return;
-            }
-
-            // Otherwise written first, then read: a delay shorter than the piece reads some of what
-            // it just wrote.
-            for (int i = 0; i < n; ++i)
-                line[p + i] = x[i];
-
-            for (int i = 0; i < n; ++i)
-                x[i] = sign * line[p - length + i];
+            auto* data = storage.data() + line.offset;
+            return data + line.run.startBlock (n, [data] (int from, int count) { DelayRun::moveBack (data, from, count); });
         }
 
-        /** The butterfly stages from `half` to 4 over eight channels, eight samples of each. The
-            stage width is a template argument so that every loop has a fixed count, unrolls, and the
-            eight channels stay in registers. */
-        template <size_t half>
-        static void butterflies (lanes::Floats (&x)[8]) noexcept
+        template <typename Value>
+        static Value load (const float* p) noexcept
+        {
+            Value x;
+            std::memcpy (&x, p, sizeof (x));
+            return x;
+        }
+
+        template <typename Value>
+        static void store (float* p, Value x) noexcept
+        {
+            std::memcpy (p, &x, sizeof (x));
+        }
+
+        /** One step over the piece, eight samples at a time, then one at a time. */
+        template <bool turnInputs>
+        forcedinline static void mixStepOver (int n, const std::array<float, N>& sign, const std::array<float, N>& gain,
+                                              const std::array<const float*, N>& from, const std::array<float*, N>& to) noexcept
+        {
+            int i = 0;
+            for (; i + (int) lanes::width <= n; i += (int) lanes::width)
+                mixStep<lanes::Floats, turnInputs> (sign, gain, from, to, i);
+
+            for (; i < n; ++i)
+                mixStep<float, turnInputs> (sign, gain, from, to, i);
+        }
+
+        /** One step for the sample (or eight samples, as Value is) at i: each channel's delayed value
+            (with its polarity, for the first step), then v = H_N v / sqrt(N), Sylvester's Hadamard
+            matrix as the in-place butterfly, with the gains. The stages within each eight channels
+            run in registers; with sixteen, the last stage pairs the two eights. */
+        template <typename Value, bool turnInputs>
+        forcedinline static void mixStep (const std::array<float, N>& sign, const std::array<float, N>& gain,
+                                          const std::array<const float*, N>& from, const std::array<float*, N>& to, int i) noexcept
+        {
+            Value x[N];
+            for (size_t c = 0; c < N; ++c)
+            {
+                x[c] = load<Value> (from[c] + i);
+                if constexpr (turnInputs)
+                    x[c] = sign[c] * x[c];
+            }
+
+            for (size_t eight = 0; eight < N; eight += 8)
+                butterflies<1> (x + eight);
+
+            if constexpr (N == 16)
+                for (size_t c = 0; c < 8; ++c)
+                {
+                    const auto a = x[c];
+                    const auto b = x[c + 8];
+                    x[c] = (a + b) * gain[c];
+                    x[c + 8] = (a - b) * gain[c + 8];
+                }
+            else
+                for (size_t c = 0; c < N; ++c)
+                    x[c] = x[c] * gain[c];
+
+            for (size_t c = 0; c < N; ++c)
+                store (to[c] + i, x[c]);
+        }
+
+        /** The butterfly stages from `half` to 4 over eight channels. The stage width is a template
+            argument so that every loop has a fixed count and unrolls. */
+        template <size_t half, typename Value>
+        static void butterflies (Value* x) noexcept
         {
             for (size_t block = 0; block < 8; block += 2 * half)
                 for (size_t c = block; c < block + half; ++c)
@@ -175,49 +249,10 @@ namespace vlm
                 butterflies<2 * half> (x);
         }
 
-        /** v = H_N v / sqrt(N), Sylvester's Hadamard matrix as the in-place butterfly, then the
-            scaling, sample by sample across the piece, eight samples at a time. The stages within
-            each eight channels run in registers; with sixteen, the last stage pairs the two eights
-            and scales. */
-        static void hadamard (Channels& v, int n) noexcept
-        {
-            const auto load = [&v] (size_t c, int first)
-            {
-                lanes::Floats x;
-                std::memcpy (&x, v[c].data() + first, sizeof (x));
-                return x;
-            };
-
-            const auto store = [&v] (size_t c, int first, lanes::Floats x) { std::memcpy (v[c].data() + first, &x, sizeof (x)); };
-
-            for (int first = 0; first < n; first += (int) lanes::width)
-            {
-                for (size_t eight = 0; eight < N; eight += 8)
-                {
-                    lanes::Floats x[8];
-                    for (size_t c = 0; c < 8; ++c)
-                        x[c] = load (eight + c, first);
-
-                    butterflies<1> (x);
-
-                    for (size_t c = 0; c < 8; ++c)
-                        store (eight + c, first, N == 8 ? x[c] * normaliser : x[c]);
-                }
-
-                if constexpr (N == 16)
-                    for (size_t c = 0; c < 8; ++c)
-                    {
-                        const auto a = load (c, first);
-                        const auto b = load (c + 8, first);
-                        store (c, first, (a + b) * normaliser);
-                        store (c + 8, first, (a - b) * normaliser);
-                    }
-            }
-        }
-
         std::vector<float> storage;
-        std::array<std::array<unsigned, N>, numSteps> lengths {}, offsets {};
-        std::array<std::array<DelayRun, N>, numSteps> places {};
-        std::array<std::array<float, N>, numSteps> signs {};
+        std::array<std::array<unsigned, N>, numSteps> lengths {};
+        std::array<std::array<float, N>, numSteps> signs {}, gains {};
+        std::array<Line, 2> inputs;
+        std::array<std::array<Line, N>, numSteps - 1> lines;
     };
 }

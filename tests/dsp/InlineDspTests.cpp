@@ -197,7 +197,7 @@ TEST (InlineDsp, FastMathStaysWithinFloatRoundingOfTheLibrary)
     const Case cases[] {
         { "tanh", -12.0f, 12.0f, 1.0e-5f, 4.2e-7f, tanhApprox, [] (float x) { return std::tanh (x); } },
         { "tanh near zero", -0.01f, 0.01f, 1.0e-8f, 4.2e-7f, tanhApprox, [] (float x) { return std::tanh (x); } },
-        { "cos of turns", 0.0f, 1.0f, 1.0e-6f, 5.2e-7f, cosTurns,
+        { "cos of turns", 0.0f, 1.0f, 1.0e-6f, 5.2e-7f, cosTurns<float>,
           [] (float p) { return std::cos (juce::MathConstants<float>::twoPi * p); } },
         { "sin of a phase", 0.0f, juce::MathConstants<float>::twoPi, 1.0e-6f, 1.2e-7f, sinOfPhase<float>,
           [] (float x) { return std::sin (x); } },
@@ -215,26 +215,50 @@ TEST (InlineDsp, FastMathStaysWithinFloatRoundingOfTheLibrary)
 
 TEST (InlineDsp, FastMathInLanesGivesEachValueAsAlone)
 {
-    // The Spring's wobble and saturation take eight values at once where a skipped block takes one:
-    // the two must round alike, or skipping silence would move the sound.
+    // The Spring's wobble and saturation take eight values at once where a skipped block takes one,
+    // and the Shimmer's four heads are weighed and read side by side: each lane must round as the
+    // value alone does, or skipping silence would move the sound and the heads would not be the
+    // framework's reads.
     juce::Random random (7);
 
     for (int trial = 0; trial < 10000; ++trial)
     {
-        lanes::Floats phases, drives;
+        lanes::Floats phases, drives, turns, delays;
         for (size_t k = 0; k < lanes::width; ++k)
         {
             phases[k] = random.nextFloat() * juce::MathConstants<float>::twoPi;
             drives[k] = (random.nextFloat() - 0.5f) * (trial % 2 == 0 ? 20.0f : 0.002f);
+            turns[k] = trial % 3 == 0 ? (float) random.nextInt (5) / 4.0f : random.nextFloat();
+            delays[k] = trial % 3 == 0 ? (float) random.nextInt (4) : random.nextFloat() * 300.0f;
         }
 
         const auto sines = sinOfPhase (phases);
         const auto saturated = tanhApprox (drives);
+        const auto cosines = cosTurns (turns);
+
+        using delayInterpolation::Lagrange3;
+        lanes::Ints newest;
+        lanes::Floats fraction, v[4];
+        Lagrange3::locate (delays, newest, fraction);
+        for (auto& points : v)
+            for (size_t k = 0; k < lanes::width; ++k)
+                points[k] = random.nextFloat() - 0.5f;
+        const auto curves = Lagrange3::curve (v[0], v[1], v[2], v[3], fraction);
 
         for (size_t k = 0; k < lanes::width; ++k)
         {
             ASSERT_EQ (sines[k], sinOfPhase (phases[k])) << phases[k];
             ASSERT_EQ (saturated[k], tanhApprox (drives[k])) << drives[k];
+            ASSERT_EQ (cosines[k], cosTurns (turns[k])) << turns[k];
+
+            int newestAlone;
+            float fractionAlone;
+            Lagrange3::locate (delays[k], newestAlone, fractionAlone);
+            ASSERT_EQ (newest[k], newestAlone) << delays[k];
+            ASSERT_EQ (fraction[k], fractionAlone) << delays[k];
+
+            const float points[] { v[0][k], v[1][k], v[2][k], v[3][k] };
+            ASSERT_EQ (curves[k], Lagrange3::interpolate (points, fractionAlone)) << delays[k];
         }
     }
 }

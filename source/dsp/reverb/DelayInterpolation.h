@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/reverb/LineLanes.h"
+
 #include <cmath>
 
 namespace vlm
@@ -51,18 +53,35 @@ namespace vlm
                 }
             }
 
-            static float interpolate (const float* v, float fraction) noexcept
+            /** The same split for eight delays side by side (none negative, so that converting
+                to whole numbers takes the floor). */
+            template <typename Floats, typename Ints>
+            static void locate (Floats delays, Ints& newest, Floats& fraction) noexcept
+            {
+                const auto whole = lanes::convert<Ints> (delays);
+                const auto nearer = whole > 0;
+                newest = lanes::select (nearer, whole - 1, whole);
+                fraction = lanes::select (nearer, delays - lanes::convert<Floats> (whole) + 1.0f, delays - lanes::convert<Floats> (whole));
+            }
+
+            static float interpolate (const float* v, float fraction) noexcept { return curve (v[0], v[1], v[2], v[3], fraction); }
+
+            /** The curve through v0 (the newest) to v3 at `fraction`; for one read or, with vector
+                types, for several side by side. */
+            template <typename Value>
+            static Value curve (Value v0, Value v1, Value v2, Value v3, Value fraction) noexcept
             {
                 const auto d1 = fraction - 1.f;
                 const auto d2 = fraction - 2.f;
                 const auto d3 = fraction - 3.f;
+                const auto six = Value {} + 6.f;
 
-                const auto c1 = -d1 * d2 * d3 / 6.f;
+                const auto c1 = -d1 * d2 * d3 / six;
                 const auto c2 = d2 * d3 * 0.5f;
                 const auto c3 = -d1 * d3 * 0.5f;
-                const auto c4 = d1 * d2 / 6.f;
+                const auto c4 = d1 * d2 / six;
 
-                return v[0] * c1 + fraction * (v[1] * c2 + v[2] * c3 + v[3] * c4);
+                return v0 * c1 + fraction * (v1 * c2 + v2 * c3 + v3 * c4);
             }
         };
 

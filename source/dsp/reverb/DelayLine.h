@@ -82,6 +82,11 @@ namespace vlm
             return ring.read<Interpolation> (whole, part);
         }
 
+        /** The samples a read whose newest point is `newestPoint` steps back weighs (as the policy's
+            locate splits a delay within [0, maximum]), side by side, oldest first: for reads worked
+            several at once. */
+        const float* pointsAt (int newestPoint) const noexcept { return ring.pointsOf<Interpolation::points> (newestPoint); }
+
         /** The step's sample, after its reads. */
         void push (float sample) noexcept { ring.push (sample); }
 

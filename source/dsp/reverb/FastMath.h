@@ -73,21 +73,23 @@ namespace vlm
 
     /** cos (2 pi p) for 0 <= p <= 1, within 5.2e-7 of std::cos (twoPi * p) (most of that is the
         rounding of the library's argument): folded to a quarter turn, then a polynomial of degree
-        12. */
-    inline float cosTurns (float p) noexcept
+        12. For one value or eight side by side, rounding alike. */
+    template <typename Value>
+    forcedinline Value cosTurns (Value p) noexcept
     {
-        const auto u = std::abs (p - 0.5f);     // cos (2 pi p) = -cos (2 pi u)
-        const auto beyondQuarter = u > 0.25f;   // cos (2 pi u) = -cos (2 pi (1/2 - u))
-        const auto x = 6.283185307179586f * (beyondQuarter ? 0.5f - u : u);
+        const auto centred = p - 0.5f;
+        const auto u = lanes::max (centred, -centred);   // |p - 1/2|: cos (2 pi p) = -cos (2 pi u)
+        const auto beyondQuarter = u > 0.25f;            // cos (2 pi u) = -cos (2 pi (1/2 - u))
+        const auto x = 6.283185307179586f * lanes::select (beyondQuarter, 0.5f - u, u);
         const auto x2 = x * x;
 
-        auto c = 1.0f / 479001600.0f;
+        auto c = Value {} + 1.0f / 479001600.0f;
         c = c * x2 - 1.0f / 3628800.0f;
         c = c * x2 + 1.0f / 40320.0f;
         c = c * x2 - 1.0f / 720.0f;
         c = c * x2 + 1.0f / 24.0f;
         c = c * x2 - 0.5f;
         c = c * x2 + 1.0f;
-        return beyondQuarter ? c : -c;
+        return lanes::select (beyondQuarter, c, -c);
     }
 }

@@ -67,13 +67,21 @@ namespace vlm
         float read (int newest, float fraction) const noexcept
         {
             constexpr auto points = Interpolation::points;
-            const auto* run = data + ((writeIndex - newest - (points - 1)) & mask);   // oldest first
+            const auto* run = pointsOf<points> (newest);
 
             float v[points];
             for (int k = 0; k < points; ++k)
                 v[k] = run[points - 1 - k];
 
             return Interpolation::interpolate (v, fraction);
+        }
+
+        /** The `points` samples a read whose newest point is `newest` samples back weighs, side by
+            side, oldest first. */
+        template <int points>
+        const float* pointsOf (int newest) const noexcept
+        {
+            return data + ((writeIndex - newest - (points - 1)) & mask);
         }
 
         /** The reads of the next m writes at one place (`newest` and `fraction` as for read),

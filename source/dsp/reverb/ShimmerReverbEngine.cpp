@@ -34,60 +34,99 @@ namespace vlm
     }
 
     //==============================================================================
-    void ShimmerReverbEngine::PitchShifter::prepare (double shifterRate, float windowMs, double oscillatorHz, float oscillatorPhase)
+    void ShimmerReverbEngine::OctaveShifters::prepare (double sampleRate)
     {
-        window = (float) (windowMs * shifterRate / 1000.0);
+        // Each shifter's window, and the rate and start phase of the wobble of its heads' speed.
+        constexpr float windowMs[] { 130.0f, 152.49f };
+        constexpr double oscillatorHz[] { 0.35, 0.47 };
+        constexpr float oscillatorPhase[] { 0.0f, 1.9f };
+
+        for (size_t s = 0; s < 2; ++s)
+        {
+            const auto window = (float) (windowMs[s] * sampleRate / 1000.0);
+            oscillators[s].prepare (oscillatorHz[s], sampleRate, oscillatorPhase[s]);
+            lines[s].setMaximumDelayInSamples ((int) std::floor (window) + 8);
+
+            for (size_t lane = 2 * s; lane < lanes::width; lane += 4)
+                for (size_t head = 0; head < 2; ++head)
+                {
+                    windows[lane + head] = window;
+                    maximums[lane + head] = (float) lines[s].getMaximumDelayInSamples();
+                }
+        }
+
         rate = 1.0f;
         depth = 0.004f;
-        oscillator.prepare (oscillatorHz, shifterRate, oscillatorPhase);
-        line.setMaximumDelayInSamples ((int) std::floor (window) + 8);
         reset();
     }
 
-    void ShimmerReverbEngine::PitchShifter::reset()
+    void ShimmerReverbEngine::OctaveShifters::reset()
     {
-        line.reset();
-        headDelay = { window + 4.0f, window / 2.0f + 4.0f };
+        for (auto& line : lines)
+            line.reset();
+
+        // Each shifter's heads half a window apart.
+        for (size_t lane = 0; lane < lanes::width; lane += 2)
+        {
+            headDelays[lane] = windows[lane] + 4.0f;
+            headDelays[lane + 1] = windows[lane + 1] / 2.0f + 4.0f;
+        }
     }
 
-    VELMORA_AVX2_CLONES float ShimmerReverbEngine::PitchShifter::process (float v) noexcept
+    // Forced inline into process, whose AVX2 copy then keeps the heads in its own registers.
+    forcedinline void ShimmerReverbEngine::OctaveShifters::moveHeads() noexcept
+    {
+        lanes::Floats steps;
+        for (size_t s = 0; s < 2; ++s)
+        {
+            const auto step = rate + depth * (float) oscillators[s].next();
+
+            for (size_t lane = 2 * s; lane < lanes::width; lane += 4)
+                steps[lane] = steps[lane + 1] = step;
+        }
+
+        const auto moved = headDelays - steps;
+        headDelays = lanes::select (moved > 4.0f, moved, moved + windows);
+    }
+
+    VELMORA_AVX2_CLONES float ShimmerReverbEngine::OctaveShifters::process (float v) noexcept
     {
         // The heads never come nearer than four samples: the reads take only samples written before.
-        const auto o0 = line.read (headDelay[0]);
-        const auto o1 = line.read (headDelay[1]);
-        line.push (v);
+        const auto delays =
+            lanes::select (headDelays < 0.0f, lanes::Floats {}, lanes::select (headDelays > maximums, maximums, headDelays));
+        lanes::Ints newest;
+        lanes::Floats fraction;
+        delayInterpolation::Lagrange3::locate (delays, newest, fraction);
 
-        std::array<float, 2> weight {};
-
-        for (size_t k = 0; k < 2; ++k)
+        lanes::Floats v0 {}, v1 {}, v2 {}, v3 {};   // newest first
+        for (size_t head = 0; head < 4; ++head)
         {
-            const auto p = (headDelay[k] - 4.0f) / window;
-            weight[k] = p >= 0.0f && p <= 1.0f ? 0.5f - 0.5f * cosTurns (p) : 0.0f;
+            const auto* points = lines[head / 2].pointsAt (newest[head]);
+            v0[head] = points[3];
+            v1[head] = points[2];
+            v2[head] = points[1];
+            v3[head] = points[0];
         }
+
+        const auto heard = delayInterpolation::Lagrange3::curve (v0, v1, v2, v3, fraction);
+
+        for (auto& line : lines)
+            line.push (v);
+
+        const auto p = (headDelays - 4.0f) / windows;
+        const auto inWindow = ~(p < 0.0f) & (p <= 1.0f);
+        const auto weighted = heard * lanes::select (inWindow, 0.5f - 0.5f * cosTurns (p), lanes::Floats {});
 
         moveHeads();
-        return o0 * weight[0] + o1 * weight[1];
-    }
-
-    void ShimmerReverbEngine::PitchShifter::moveHeads() noexcept
-    {
-        const auto step = rate + depth * (float) oscillator.next();
-
-        for (auto& head : headDelay)
-        {
-            head -= step;
-            if (! (head > 4.0f))
-                head += window;
-        }
+        return 0.5f * ((weighted[0] + weighted[1]) + (weighted[2] + weighted[3]));
     }
 
     void ShimmerReverbEngine::skipSilence (int numSamples) noexcept
     {
         network.advance (numSamples);
 
-        for (auto& shifter : shifters)
-            for (int i = 0; i < numSamples; ++i)
-                shifter.moveHeads();
+        for (int i = 0; i < numSamples; ++i)
+            shifters.moveHeads();
     }
 
     //==============================================================================
@@ -98,8 +137,7 @@ namespace vlm
         sampleRate = spec.sampleRate;
         network.prepare (sampleRate);
 
-        shifters[0].prepare (sampleRate, 130.0f, 0.35, 0.0f);
-        shifters[1].prepare (sampleRate, 152.49f, 0.47, 1.9f);
+        shifters.prepare (sampleRate);
 
         using Coefficients = juce::dsp::IIR::Coefficients<float>;
         prepareFilter (sendHighPass, Coefficients::makeHighPass (sampleRate, 180.0f), sampleRate);
@@ -116,8 +154,7 @@ namespace vlm
     {
         network.reset();
 
-        for (auto& shifter : shifters)
-            shifter.reset();
+        shifters.reset();
 
         for (auto* filter : { &sendHighPass, &sendLowPass, &returnHighPass, &returnLowPass1, &returnLowPass2 })
             filter->reset();
@@ -169,7 +206,7 @@ namespace vlm
             send *= inverseSqrt8;
 
             const auto v = sendLowPass.processSample (sendHighPass.processSample (send));
-            auto shifted = 0.5f * (shifters[0].process (v) + shifters[1].process (v));
+            auto shifted = shifters.process (v);
             shifted = returnLowPass2.processSample (returnLowPass1.processSample (returnHighPass.processSample (shifted)));
             const auto injection = 0.5f * softClip2 (1.3f * shifted) * returnTrim - send;
 

@@ -24,21 +24,25 @@ namespace vlm
         bool canSkipSilence() const noexcept override { return true; }
         void skipSilence (int numSamples) noexcept override;
 
-        /** An octave-up shifter: two crossfaded read heads sweeping through a window at twice the
-            write speed. */
-        struct PitchShifter
+        /** The two octave-up shifters, each two crossfaded read heads sweeping through a window
+            at twice the write speed. The four heads are worked side by side (lanes 0 and 1 the
+            first shifter's, 2 and 3 the second's; the other lanes copy them), each as it would be
+            alone. */
+        struct OctaveShifters
         {
-            void prepare (double shifterRate, float windowMs, double oscillatorHz, float oscillatorPhase);
+            void prepare (double sampleRate);
             void reset();
+
+            /** Half the sum of the two shifters' outputs for this step; then v goes into both. */
             float process (float v) noexcept;
 
-            /** The read heads after one sample, without reading. */
+            /** The heads after one step, without reading. */
             void moveHeads() noexcept;
 
-            LagrangeDelayLine line;
-            float window = 1.0f, rate = 1.0f, depth = 0.004f;
-            SineRotator<> oscillator;
-            std::array<float, 2> headDelay {};
+            std::array<LagrangeDelayLine, 2> lines;
+            std::array<SineRotator<>, 2> oscillators;
+            lanes::Floats headDelays {}, windows {}, maximums {};
+            float rate = 1.0f, depth = 0.004f;
         };
 
         float getShimmerAmount() const noexcept { return amount; }
@@ -51,7 +55,7 @@ namespace vlm
             VectorClones.h). */
         void processNetwork (const MidSide& input, int n, float* left, float* right) noexcept;
 
-        std::array<PitchShifter, 2> shifters;
+        OctaveShifters shifters;
         using Filter = Biquad;
         Filter sendHighPass, sendLowPass, returnHighPass, returnLowPass1, returnLowPass2;
         float returnTrim = 0.76923078f;

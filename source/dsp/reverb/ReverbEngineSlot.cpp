@@ -1,6 +1,5 @@
 #include "dsp/reverb/ReverbEngineSlot.h"
 
-#include "dsp/SmoothedRamp.h"
 #include "dsp/reverb/ReverbEngineFactory.h"
 
 namespace vlm
@@ -34,13 +33,27 @@ namespace vlm
         targetIndex = -1;
         pendingIndex = -1;
 
-        crossfade.reset ((int) std::floor (switchSeconds * spec.sampleRate));
-        crossfade.setCurrentAndTargetValue (0.0f);
-
         scratchA.setSize ((int) spec.numChannels, (int) spec.maximumBlockSize);
         scratchB.setSize ((int) spec.numChannels, (int) spec.maximumBlockSize);
-        rampValues.assign (spec.maximumBlockSize, 0.0f);
-        outgoingGains.assign (spec.maximumBlockSize, 0.0f);
+
+        // A linear ramp from 0 to 1 over the switch, sample by sample as a smoother steps it, turned
+        // into equal-power gains. Once the ramp is done the outgoing engine is out exactly (cos of
+        // the float pi/2 is not quite 0), so where in its block a fade ends cannot change the output.
+        fadeLength = (int) std::floor (switchSeconds * spec.sampleRate);
+        juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> ramp;
+        ramp.reset (fadeLength);
+        ramp.setCurrentAndTargetValue (0.0f);
+        ramp.setTargetValue (1.0f);
+
+        fadeOutGains.resize ((size_t) fadeLength + 1);
+        fadeInGains.resize ((size_t) fadeLength + 1);
+
+        for (size_t k = 0; k <= (size_t) fadeLength; ++k)
+        {
+            const auto r = ramp.getNextValue();
+            fadeOutGains[k] = r < 1.0f ? std::cos (r * halfPi) : 0.0f;
+            fadeInGains[k] = std::sin (r * halfPi);
+        }
     }
 
     void ReverbEngineSlot::reset()
@@ -62,11 +75,7 @@ namespace vlm
     {
         targetIndex = index;
         pendingIndex = -1;
-        crossfade.setCurrentAndTargetValue (0.0f);
-        crossfade.setTargetValue (1.0f);
-
-        if (! crossfade.isSmoothing())   // a ramp shorter than one sample switches at once
-            crossfade.setCurrentAndTargetValue (1.0f);
+        fadePosition = 0;
     }
 
     void ReverbEngineSlot::pushParameters (int index, float size, float decaySeconds, float damping)
@@ -98,7 +107,7 @@ namespace vlm
 
         if (requested != targetIndex && (switching || requested != activeIndex))
         {
-            if (crossfade.isSmoothing())
+            if (switching)
                 pendingIndex = requested;
             else
                 startSwitch (requested);
@@ -128,21 +137,9 @@ namespace vlm
             std::copy_n (block.getChannelPointer ((size_t) c), n, scratchB.getWritePointer (c));
         }
 
-        fillRamp (crossfade, rampValues.data(), n);
-
         juce::dsp::AudioBlock<float> outgoingBlock (scratchA), incomingBlock (scratchB);
         engines[(size_t) activeIndex]->process (outgoingBlock);
         engines[(size_t) targetIndex]->process (incomingBlock);
-
-        // The equal-power gains once per sample for all channels: the ramp becomes the incoming
-        // gain in place. Once the ramp is done the outgoing engine is out exactly (cos of the float
-        // pi/2 is not quite 0), so where in its block a fade ends cannot change the output.
-        for (int i = 0; i < n; ++i)
-        {
-            const auto r = rampValues[(size_t) i];
-            outgoingGains[(size_t) i] = r < 1.0f ? std::cos (r * halfPi) : 0.0f;
-            rampValues[(size_t) i] = std::sin (r * halfPi);
-        }
 
         for (int c = 0; c < channels; ++c)
         {
@@ -151,10 +148,15 @@ namespace vlm
             const auto* b = scratchB.getReadPointer (c);
 
             for (int i = 0; i < n; ++i)
-                out[i] = outgoingGains[(size_t) i] * a[i] + rampValues[(size_t) i] * b[i];
+            {
+                const auto k = (size_t) std::min (fadePosition + i, fadeLength);
+                out[i] = fadeOutGains[k] * a[i] + fadeInGains[k] * b[i];
+            }
         }
 
-        if (! crossfade.isSmoothing() && crossfade.getCurrentValue() >= 1.0f)
+        fadePosition = std::min (fadePosition + n, fadeLength);
+
+        if (fadePosition >= fadeLength)
         {
             engines[(size_t) activeIndex]->reset();
             activeIndex = targetIndex;

@@ -55,8 +55,12 @@ namespace vlm
         int activeIndex = 0;
         int targetIndex = -1;
         int pendingIndex = -1;
-        juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> crossfade;
         juce::AudioBuffer<float> scratchA, scratchB;
-        std::vector<float> rampValues, outgoingGains;
+
+        // Every switch fades along the same ramp, so its equal-power gains are worked out once:
+        // entry k is the outgoing and the incoming engine's gain k samples into the fade, and the
+        // last entry (fadeLength) holds from the fade's end on.
+        std::vector<float> fadeOutGains, fadeInGains;
+        int fadeLength = 0, fadePosition = 0;
     };
 }

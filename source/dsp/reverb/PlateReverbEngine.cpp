@@ -276,7 +276,7 @@ namespace vlm
             gains[t] = gainForT60 ((double) tanks[t].allpassSeconds * sampleRate + glides.target[t], decaySeconds, sampleRate);
     }
 
-    int PlateReverbEngine::longestRun (std::array<float, 2> current) const noexcept
+    forcedinline int PlateReverbEngine::longestRun (std::array<float, 2> current) const noexcept
     {
         auto lowest = std::numeric_limits<float>::max();
 

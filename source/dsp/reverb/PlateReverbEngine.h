@@ -94,7 +94,7 @@ namespace vlm
             before the run, and the output taps, read after the run is written, only samples
             written before theirs. The reads of the first all-passes must reach back past the run
             too. */
-        int longestRun (std::array<float, 2> current) const noexcept;
+        forcedinline int longestRun (std::array<float, 2> current) const noexcept;
 
         /** Tap k's reads for the m samples of the run from the piece's sample `start` on, eight at a
             time, `ahead` writes further on; its delay is its share of the tank's read delay h. It

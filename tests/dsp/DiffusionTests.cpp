@@ -79,6 +79,16 @@ TEST (StereoDiffuser, KeepsTheInputsEnergy)
     EXPECT_NEAR (outputEnergyOfImpulse (sixteen, 1.0f, 0.0f), 1.0, 1.0e-5);
 }
 
+/** Entry (r, c) of Sylvester's Hadamard matrix: -1 where r and c share an odd number of set bits. */
+double sylvesterSign (size_t r, size_t c)
+{
+    auto odd = false;
+    for (auto shared = r & c; shared != 0; shared &= shared - 1)
+        odd = ! odd;
+
+    return odd ? -1.0 : 1.0;
+}
+
 /** The diffuser as its description reads, a sample at a time in doubles: each step delays every
     channel by its length with its polarity, then mixes by the Hadamard matrix over sqrt(N). */
 template <size_t N>
@@ -113,7 +123,7 @@ public:
             {
                 v[r] = 0.0;
                 for (size_t c = 0; c < N; ++c)
-                    v[r] += (__builtin_popcount ((unsigned) (r & c)) % 2 == 0 ? 1.0 : -1.0) * delayed[c] / std::sqrt ((double) N);
+                    v[r] += sylvesterSign (r, c) * delayed[c] / std::sqrt ((double) N);
             }
         }
 

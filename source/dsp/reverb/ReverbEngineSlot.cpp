@@ -33,8 +33,7 @@ namespace vlm
         targetIndex = -1;
         pendingIndex = -1;
 
-        scratchA.setSize ((int) spec.numChannels, (int) spec.maximumBlockSize);
-        scratchB.setSize ((int) spec.numChannels, (int) spec.maximumBlockSize);
+        outgoingScratch.setSize ((int) spec.numChannels, (int) spec.maximumBlockSize);
 
         // A linear ramp from 0 to 1 over the switch, sample by sample as a smoother steps it, turned
         // into equal-power gains. Once the ramp is done the outgoing engine is out exactly (cos of
@@ -128,29 +127,25 @@ namespace vlm
         const auto channels = (int) block.getNumChannels();
         const auto n = (int) block.getNumSamples();
 
-        scratchA.setSize (channels, n, false, false, true);
-        scratchB.setSize (channels, n, false, false, true);
+        // The outgoing engine works on a copy of the input, the incoming one in place.
+        outgoingScratch.setSize (channels, n, false, false, true);
 
         for (int c = 0; c < channels; ++c)
-        {
-            std::copy_n (block.getChannelPointer ((size_t) c), n, scratchA.getWritePointer (c));
-            std::copy_n (block.getChannelPointer ((size_t) c), n, scratchB.getWritePointer (c));
-        }
+            std::copy_n (block.getChannelPointer ((size_t) c), n, outgoingScratch.getWritePointer (c));
 
-        juce::dsp::AudioBlock<float> outgoingBlock (scratchA), incomingBlock (scratchB);
+        juce::dsp::AudioBlock<float> outgoingBlock (outgoingScratch);
         engines[(size_t) activeIndex]->process (outgoingBlock);
-        engines[(size_t) targetIndex]->process (incomingBlock);
+        engines[(size_t) targetIndex]->process (block);
 
         for (int c = 0; c < channels; ++c)
         {
             auto* out = block.getChannelPointer ((size_t) c);
-            const auto* a = scratchA.getReadPointer (c);
-            const auto* b = scratchB.getReadPointer (c);
+            const auto* outgoing = outgoingScratch.getReadPointer (c);
 
             for (int i = 0; i < n; ++i)
             {
                 const auto k = (size_t) std::min (fadePosition + i, fadeLength);
-                out[i] = fadeOutGains[k] * a[i] + fadeInGains[k] * b[i];
+                out[i] = fadeOutGains[k] * outgoing[i] + fadeInGains[k] * out[i];
             }
         }
 

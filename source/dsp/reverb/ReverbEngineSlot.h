@@ -55,7 +55,7 @@ namespace vlm
         int activeIndex = 0;
         int targetIndex = -1;
         int pendingIndex = -1;
-        juce::AudioBuffer<float> scratchA, scratchB;
+        juce::AudioBuffer<float> outgoingScratch;
 
         // Every switch fades along the same ramp, so its equal-power gains are worked out once:
         // entry k is the outgoing and the incoming engine's gain k samples into the fade, and the

@@ -80,7 +80,7 @@ TEST (StereoDiffuser, KeepsTheInputsEnergy)
 }
 
 /** Entry (r, c) of Sylvester's Hadamard matrix: -1 where r and c share an odd number of set bits. */
-double sylvesterSign (size_t r, size_t c)
+static double sylvesterSign (size_t r, size_t c)
 {
     auto odd = false;
     for (auto shared = r & c; shared != 0; shared &= shared - 1)

@@ -223,7 +223,7 @@ TEST (InlineDsp, FastMathInLanesGivesEachValueAsAlone)
 
     for (int trial = 0; trial < 10000; ++trial)
     {
-        lanes::Floats phases, drives, turns, delays;
+        lanes::Floats phases {}, drives {}, turns {}, delays {};
         for (size_t k = 0; k < lanes::width; ++k)
         {
             phases[k] = random.nextFloat() * juce::MathConstants<float>::twoPi;

@@ -34,7 +34,7 @@ namespace vlm
     }
 
     //==============================================================================
-    void ShimmerReverbEngine::OctaveShifters::prepare (double sampleRate)
+    void ShimmerReverbEngine::OctaveShifters::prepare (double shifterRate)
     {
         // Each shifter's window, and the rate and start phase of the wobble of its heads' speed.
         constexpr float windowMs[] { 130.0f, 152.49f };
@@ -43,8 +43,8 @@ namespace vlm
 
         for (size_t s = 0; s < 2; ++s)
         {
-            const auto window = (float) (windowMs[s] * sampleRate / 1000.0);
-            oscillators[s].prepare (oscillatorHz[s], sampleRate, oscillatorPhase[s]);
+            const auto window = (float) (windowMs[s] * shifterRate / 1000.0);
+            oscillators[s].prepare (oscillatorHz[s], shifterRate, oscillatorPhase[s]);
             lines[s].setMaximumDelayInSamples ((int) std::floor (window) + 8);
 
             for (size_t lane = 2 * s; lane < lanes::width; lane += 4)
@@ -73,10 +73,10 @@ namespace vlm
         }
     }
 
-    // Forced inline into process, whose AVX2 copy then keeps the heads in its own registers.
+    // Forced inline into shift, whose AVX2 copy then keeps the heads in its own registers.
     forcedinline void ShimmerReverbEngine::OctaveShifters::moveHeads() noexcept
     {
-        lanes::Floats steps;
+        lanes::Floats steps {};
         for (size_t s = 0; s < 2; ++s)
         {
             const auto step = rate + depth * (float) oscillators[s].next();
@@ -89,7 +89,7 @@ namespace vlm
         headDelays = lanes::select (moved > 4.0f, moved, moved + windows);
     }
 
-    VELMORA_AVX2_CLONES float ShimmerReverbEngine::OctaveShifters::process (float v) noexcept
+    forcedinline float ShimmerReverbEngine::OctaveShifters::shift (float v) noexcept
     {
         // The heads never come nearer than four samples: the reads take only samples written before.
         const auto delays =
@@ -119,6 +119,11 @@ namespace vlm
 
         moveHeads();
         return 0.5f * ((weighted[0] + weighted[1]) + (weighted[2] + weighted[3]));
+    }
+
+    VELMORA_AVX2_CLONES float ShimmerReverbEngine::OctaveShifters::process (float v) noexcept
+    {
+        return shift (v);
     }
 
     void ShimmerReverbEngine::skipSilence (int numSamples) noexcept

@@ -30,11 +30,15 @@ namespace vlm
             alone. */
         struct OctaveShifters
         {
-            void prepare (double sampleRate);
+            void prepare (double shifterRate);
             void reset();
 
-            /** Half the sum of the two shifters' outputs for this step; then v goes into both. */
+            /** Half the sum of the two shifters' outputs for this step; then v goes into both.
+                Compiled for AVX2 as well (VectorClones.h). */
             float process (float v) noexcept;
+
+            /** process's work, forced inline into both its copies. */
+            float shift (float v) noexcept;
 
             /** The heads after one step, without reading. */
             void moveHeads() noexcept;

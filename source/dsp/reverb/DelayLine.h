@@ -68,7 +68,7 @@ namespace vlm
         {
             static_assert (std::is_same_v<Interpolation, delayInterpolation::Linear>, "eight reads at once are Linear");
             const auto longest = lanes::Floats {} + (float) maximum;
-            const auto limited = lanes::select (delays < 0.0f, lanes::Floats {}, lanes::select (delays > longest, longest, delays));
+            const auto limited = lanes::limit (lanes::Floats {}, longest, delays);
             const auto places = ring.locateLinear (limited, first);
             return ring.readLinear (places, MirroredRing::inARow (places));
         }

@@ -346,5 +346,13 @@ namespace vlm
         {
             return a < b ? b : a;
         }
+
+        /** juce::jlimit lane by lane: lower where v is below it, upper where v is above it, v
+            elsewhere. */
+        template <typename Vector>
+        inline Vector limit (Vector lower, Vector upper, Vector v) noexcept
+        {
+            return select (v < lower, lower, select (v > upper, upper, v));
+        }
     }
 }

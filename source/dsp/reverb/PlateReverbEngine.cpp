@@ -302,10 +302,7 @@ namespace vlm
             lanes::Floats h;
             std::memcpy (&h, run.h[tap.tank].data() + start + first, sizeof (h));
 
-            // juce::jlimit (1, longest, share x h), lane by lane.
-            const auto delay = tap.share * h;
-            const auto limited =
-                lanes::select (delay < 1.0f, lanes::Floats {} + 1.0f, lanes::select (delay > longest, lanes::Floats {} + longest, delay));
+            const auto limited = lanes::limit (lanes::Floats {} + 1.0f, lanes::Floats {} + longest, tap.share * h);
 
             const auto places = tank.delay.locate (limited, first + ahead);
             const auto y = tank.delay.read (places, MirroredRing::inARow (places));

@@ -92,8 +92,7 @@ namespace vlm
     forcedinline float ShimmerReverbEngine::OctaveShifters::shift (float v) noexcept
     {
         // The heads never come nearer than four samples: the reads take only samples written before.
-        const auto delays =
-            lanes::select (headDelays < 0.0f, lanes::Floats {}, lanes::select (headDelays > maximums, maximums, headDelays));
+        const auto delays = lanes::limit (lanes::Floats {}, maximums, headDelays);
         lanes::Ints newest;
         lanes::Floats fraction;
         delayInterpolation::Lagrange3::locate (delays, newest, fraction);

@@ -8,6 +8,9 @@ set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DIRECTORY "${CMAKE_BINARY_DIR}/package")
+# CPack's install step would otherwise build every target first, the tests and the benchmark
+# included, one job at a time: scripts/package.sh builds what the package holds before it runs.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 # One package of every component but the licence text, which Debian keeps in common-licenses.
 set(CPACK_DEB_COMPONENT_INSTALL ON)
@@ -21,9 +24,13 @@ set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://orvanta.audio")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The Standalone opens libjack when it starts (it falls back to ALSA without it), so dpkg-shlibdeps
-# cannot see it.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pipewire-jack | libjack-jackd2-0")
+# What the binaries open at run time (dlopen), which dpkg-shlibdeps cannot see; its own findings are
+# added to these. The framework's windows need Xlib and its extension library and use the cursor,
+# multi-monitor, screen-size and screen-saver libraries where they are; the Standalone
+# opens libjack when it starts and falls back to ALSA without it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libx11-6, libxext6")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "pipewire-jack | libjack-jackd2-0, libxcursor1, libxinerama1, libxrandr2, libxss1")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "four-band reverb plug-in (VST3, LV2) and application")
 # The synopsis above is the Description's first line; this is the long text under it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Velmora splits its input at three Linkwitz-Riley crossovers and sends each

@@ -15,6 +15,7 @@ packages=(
     xvfb xauth                       # a virtual display for the editor tests
     jackd2                           # a private dummy JACK server for the Standalone's test
     file lintian desktop-file-utils appstream man-db   # the Debian package and its checks
+    libxss1                          # opened by the windows at run time: the package test finds its package
 )
 
 # The ARM64 build links Debian's arm64 zlib, so apt must know that architecture.
@@ -34,6 +35,11 @@ if ! command -v npm >/dev/null 2>&1; then
 fi
 
 if [ "${#missing[@]}" -gt 0 ]; then
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "setup: these packages are missing: ${missing[*]}" >&2
+        echo "setup: install them as root once (sudo scripts/setup.sh); the other scripts then run as any user" >&2
+        exit 1
+    fi
     echo "setup: installing ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
     apt-get update

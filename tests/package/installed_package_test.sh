@@ -38,10 +38,12 @@ expect_field Package '^velmora$'
 expect_field Version "^${version//./\\.}-1$"
 expect_field Section '^sound$'
 expect_field Maintainer '^Orvanta Audio <velmora@orvanta\.audio>$'
-expect_field Recommends '^pipewire-jack \| libjack-jackd2-0$'
+expect_field Recommends '^pipewire-jack \| libjack-jackd2-0, '
 expect_field Built-Using '^juce \(= .+\)$'
 expect_field Depends 'libc6 \(>= '
 expect_field Depends 'libfreetype6'
+expect_field Depends '(^|, )libx11-6(,|$)'
+expect_field Depends '(^|, )libxext6(,|$)'
 
 # --- the files --------------------------------------------------------------------------------
 root="$scratch/root"
@@ -105,6 +107,23 @@ while IFS= read -r binary; do
     done <<<"$needed"
 done < <(find "$root/usr" -type f \( -name '*.so' -o -path '*/bin/*' \))
 needed_of "$root/usr/bin/velmora-render" | grep -qxF "$flac" || fail "velmora-render does not link $flac: it would not read FLAC"
+
+# What the binaries open at run time (dlopen), which dpkg-shlibdeps cannot see: every library name
+# in their strings that they do not link must come from a package that Depends or Recommends names.
+relations=$(field Depends; field Recommends)
+related=$(tr ',|' '\n\n' <<<"$relations" | sed 's/(.*)//; s/^ *//; s/ *$//' | grep -v '^$')
+opened=$(while IFS= read -r binary; do
+             strings -n 6 "$binary" | grep -Ex 'lib[A-Za-z0-9_+-]+\.so(\.[0-9]+)*' | grep -vxF -f <(needed_of "$binary")
+         done < <(find "$root/usr" -type f \( -name '*.so' -o -path '*/bin/*' \)) | sort -u)
+grep -qx 'libX11\.so\.6' <<<"$opened" || fail "no binary names libX11.so.6: the run-time library check sees nothing"
+while IFS= read -r lib; do
+    # A bare .so is the development link, tried only after the versioned name.
+    [[ $lib == *.so ]] && grep -q "^${lib//./\\.}\\." <<<"$opened" && continue
+    providers=$(dpkg -S "*/$lib" 2>/dev/null | cut -d: -f1 | tr ',' '\n' | sed 's/^ *//' | sort -u)
+    [ -n "$providers" ] || { fail "no installed package has $lib, which the binaries open: cannot check who provides it"; continue; }
+    grep -qxF -f <(echo "$providers") <<<"$related" \
+        || fail "the binaries open $lib (from $(echo $providers)), which neither Depends nor Recommends names"
+done <<<"$opened"
 
 for binary in "$root"/usr/bin/velmora "$root"/usr/lib/vst3/Velmora.vst3/Contents/*/Velmora.so "$root"/usr/lib/lv2/Velmora.lv2/libVelmora.so; do
     if file "$binary" | grep -q 'not stripped'; then fail "${binary#"$root"} is not stripped"; fi

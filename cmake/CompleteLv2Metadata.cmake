@@ -1,18 +1,23 @@
-# Completes the dsp.ttl that JUCE's LV2 helper writes after every link of the LV2 binary:
+# Completes the Turtle files that JUCE's LV2 helper writes into the bundle after every link of the
+# LV2 binary. In dsp.ttl:
 #  - numbers in lv2:default, lv2:minimum, lv2:maximum and rdf:value as decimals (20000 -> 20000.0),
 #    as the parameters are floats and checkers read a bare integer as xsd:integer;
 #  - the plug-in's class (lv2:ReverbPlugin, so hosts list it under reverbs), its licence and its
 #    project, and the maker as the company it is, with its address as a mailto: URI (JUCE writes
 #    the bare address, which hosts resolve as a file next to the bundle).
-# Safe to run again on a file it has completed.
-#   cmake -DTTL=<bundle>/dsp.ttl -DPLUGIN_URI=... -DPROJECT_URI=... -DLICENSE_URI=...
+# In manifest.ttl, the factory presets in place of JUCE's one preset per host program (the plug-in's
+# single program has no name and is no preset): PRESET_WRITER (velmora-lv2-presets) writes them into
+# presets.ttl and gives the manifest's entries for them.
+# Safe to run again on files it has completed.
+#   cmake -DBUNDLE=<bundle> -DPRESET_WRITER=... -DPLUGIN_URI=... -DPROJECT_URI=... -DLICENSE_URI=...
 #         -DNAME=... -DMAKER=... -DMAKER_HOME=... -DMAKER_EMAIL=... -P CompleteLv2Metadata.cmake
-foreach(var TTL PLUGIN_URI PROJECT_URI LICENSE_URI NAME MAKER MAKER_HOME MAKER_EMAIL)
+foreach(var BUNDLE PRESET_WRITER PLUGIN_URI PROJECT_URI LICENSE_URI NAME MAKER MAKER_HOME MAKER_EMAIL)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "CompleteLv2Metadata: ${var} is not set")
     endif()
 endforeach()
 
+set(TTL "${BUNDLE}/dsp.ttl")
 file(READ "${TTL}" ttl)
 
 # A whole number followed by a blank, a tab, ';' or the end of the line; never the integer part of
@@ -58,3 +63,38 @@ if(ttl MATCHES "(lv2:default|lv2:minimum|lv2:maximum) -?[0-9]+[ \t;\n]")
 endif()
 
 file(WRITE "${TTL}" "${ttl}")
+
+# --- manifest.ttl: the factory presets ----------------------------------------------------------
+set(MANIFEST "${BUNDLE}/manifest.ttl")
+file(READ "${MANIFEST}" manifest)
+
+# JUCE's program presets: a label and a state that holds only the program's number.
+string(REGEX REPLACE
+       "<[^>\n]*>\n\ta pset:Preset ;\n\tlv2:appliesTo <[^>\n]*> ;\n\trdfs:label \"[^\n]*\" ;\n\tstate:state \\[ <[^>\n]*:Program> [^\n]*\n\n?"
+       "" manifest "${manifest}")
+if(manifest MATCHES ":Program>")
+    message(FATAL_ERROR "CompleteLv2Metadata: could not remove JUCE's program preset from ${MANIFEST}")
+endif()
+foreach(prefix lv2 pset rdfs)
+    if(NOT manifest MATCHES "@prefix ${prefix}: ")
+        message(FATAL_ERROR "CompleteLv2Metadata: ${MANIFEST} declares no '${prefix}:' prefix for the presets' entries")
+    endif()
+endforeach()
+
+execute_process(COMMAND "${PRESET_WRITER}" "${PLUGIN_URI}" "${BUNDLE}/presets.ttl"
+                OUTPUT_VARIABLE preset_entries
+                RESULT_VARIABLE preset_status)
+if(NOT preset_status EQUAL 0 OR NOT preset_entries MATCHES "pset:Preset")
+    message(FATAL_ERROR "CompleteLv2Metadata: ${PRESET_WRITER} wrote no presets (${preset_status})")
+endif()
+
+# Entries an earlier run added give way to the new ones.
+set(preset_marker "# The factory presets, described in presets.ttl (velmora-lv2-presets).\n")
+string(FIND "${manifest}" "${preset_marker}" at)
+if(NOT at EQUAL -1)
+    string(SUBSTRING "${manifest}" 0 ${at} manifest)
+endif()
+string(STRIP "${manifest}" manifest)
+string(APPEND manifest "\n\n" "${preset_marker}" "${preset_entries}")
+
+file(WRITE "${MANIFEST}" "${manifest}")

@@ -14,6 +14,7 @@ packages=(
     g++-aarch64-linux-gnu qemu-user zlib1g-dev:arm64 libstdc++6:arm64   # the ARM64 build, run emulated
     xvfb xauth                       # a virtual display for the editor tests
     jackd2                           # a private dummy JACK server for the Standalone's test
+    lilv-utils                       # lv2info: the LV2 bundle's presets as hosts read them
     file lintian desktop-file-utils appstream man-db   # the Debian package and its checks
     libxss1                          # opened by the windows at run time: the package test finds its package
 )

@@ -201,16 +201,13 @@ namespace vlm
 
     void ReverbPluginAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     {
-        auto state = apvts.copyState();
+        const auto state = apvts.copyState();
 
         if (! state.isValid())
             return;
 
-        state.setProperty ("presetName", presetManager.currentName, nullptr);
-        state.setProperty ("presetCategory", presetManager.currentCategory, nullptr);
-
         if (auto xml = state.createXml())
-            destData = StateBlob::wrap (*xml);
+            destData = StateBlob::wrapWithPreset (*xml, presetManager.currentName, presetManager.currentCategory);
     }
 
     void ReverbPluginAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -221,11 +218,11 @@ namespace vlm
             return;
 
         // The preset the state was saved with shows again, found in the list if it is still there.
-        if (! apvts.state.hasProperty ("presetName"))
+        if (! apvts.state.hasProperty (StateBlob::presetNameAttribute))
             return;
 
-        presetManager.currentName = apvts.state.getProperty ("presetName").toString();
-        presetManager.currentCategory = apvts.state.getProperty ("presetCategory", juce::String()).toString();
+        presetManager.currentName = apvts.state.getProperty (StateBlob::presetNameAttribute).toString();
+        presetManager.currentCategory = apvts.state.getProperty (StateBlob::presetCategoryAttribute, juce::String()).toString();
         presetManager.findCurrentIndex();
     }
 }

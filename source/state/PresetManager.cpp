@@ -1,9 +1,8 @@
 #include "state/PresetManager.h"
 
+#include "state/FactoryPresets.h"
 #include "state/ParameterState.h"
 #include "state/UntrustedXml.h"
-
-#include <PresetData.h>
 
 #include <algorithm>
 
@@ -34,16 +33,6 @@ namespace vlm
             .getChildFile ("Presets");
     }
 
-    bool PresetManager::splitFactoryFileName (const juce::String& fileName, juce::String& category, juce::String& name)
-    {
-        if (! fileName.endsWithIgnoreCase (".xml") || ! fileName.containsChar ('#'))
-            return false;
-
-        category = fileName.upToFirstOccurrenceOf ("#", false, false);
-        name = fileName.fromFirstOccurrenceOf ("#", false, false).dropLastCharacters (4);
-        return true;
-    }
-
     void PresetManager::rescanAll()
     {
         entries.clear();
@@ -55,19 +44,13 @@ namespace vlm
 
         std::vector<Entry> presets;
 
-        for (int i = 0; i < PresetData::namedResourceListSize; ++i)
+        for (const auto& preset : factoryPresets())
         {
-            const auto* resourceName = PresetData::namedResourceList[i];
-            const auto* fileName = PresetData::getNamedResourceOriginalFilename (resourceName);
-
             Entry entry;
-            if (fileName == nullptr || ! splitFactoryFileName (juce::String::fromUTF8 (fileName), entry.category, entry.name))
-                continue;
-
-            int size = 0;
-            const auto* data = PresetData::getNamedResource (resourceName, size);
+            entry.category = preset.category;
+            entry.name = preset.name;
             entry.isFactory = true;
-            entry.xmlText = data != nullptr ? juce::String::fromUTF8 (data, size) : juce::String();
+            entry.xmlText = preset.xmlText;
             presets.push_back (entry);
         }
 

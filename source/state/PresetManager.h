@@ -37,10 +37,6 @@ namespace vlm
             that cannot be read or a document that is not a preset changes nothing. */
         void loadPresetAtIndex (int index);
 
-        /** Category and display name of a factory source file name "Category#Name.xml"; false for a
-            name that is not a preset's. */
-        static bool splitFactoryFileName (const juce::String& fileName, juce::String& category, juce::String& name);
-
         std::vector<Entry> entries;
         juce::String currentName { "Init" };
         juce::String currentCategory;

@@ -25,6 +25,15 @@ namespace vlm
         return block;
     }
 
+    juce::MemoryBlock StateBlob::wrapWithPreset (const juce::XmlElement& document, const juce::String& presetName,
+                                                 const juce::String& presetCategory)
+    {
+        juce::XmlElement named (document);
+        named.setAttribute (presetNameAttribute, presetName);
+        named.setAttribute (presetCategoryAttribute, presetCategory);
+        return wrap (named);
+    }
+
     std::unique_ptr<juce::XmlElement> StateBlob::unwrap (const void* data, int sizeInBytes)
     {
         if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magic)

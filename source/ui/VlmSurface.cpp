@@ -4,6 +4,7 @@
 #include "ui/VlmSurfaceGeometry.h"
 
 #include "state/Parameters.h"
+#include "state/PresetNames.h"
 
 namespace vlm::ui
 {
@@ -311,6 +312,6 @@ namespace vlm::ui
 
     juce::String Surface::programText() const
     {
-        return programCategory.isNotEmpty() ? programCategory + " / " + programName : programName;
+        return PresetNames::label (programCategory, programName);
     }
 }

@@ -4,6 +4,7 @@
 
 #include "PluginProcessor.h"
 #include "state/ParameterState.h"
+#include "state/PresetNames.h"
 #include "state/UntrustedXml.h"
 
 #include <cstdlib>
@@ -24,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         return 0;
 
     juce::String category, name;
-    PresetManager::splitFactoryFileName (*text, category, name);
+    PresetNames::splitFactoryFileName (*text, category, name);
 
     if (auto document = parseUntrustedXml (*text))
     {

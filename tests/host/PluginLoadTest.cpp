@@ -1,14 +1,18 @@
 // Opens the built VST3 and LV2 binaries through JUCE's plug-in hosting, as a DAW would: checks
-// the published parameters and their defaults and processes audio. A broken export fails here.
+// the published parameters and their defaults, the programs and the LV2 presets, and processes
+// audio. A broken export fails here.
 //
 // usage: velmora-host-test VST3_BINARY LV2_BUNDLE LV2_URI   (the VST3 binary inside its bundle)
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <PresetData.h>
 #include <X11/Xlib.h>
 
 #include <cstdlib>
 #include <iostream>
+#include <map>
+#include <set>
 #include <unistd.h>
 
 namespace
@@ -210,6 +214,118 @@ namespace
         check (mismatches == 0, format + " state round trip: " + juce::String (mismatches) + " parameter(s) differ");
     }
 
+    /** The plug-in has one unnamed program, and the presets are the editor's. JUCE's VST3 wrapper
+        adds the program-change parameter through which JUCE's VST3 host lists programs only for
+        more than one, so a host sees no program list at all. */
+    void checkNoProgramList (juce::AudioPluginInstance& plugin)
+    {
+        check (plugin.getNumPrograms() == 0,
+               "VST3 lists " + juce::String (plugin.getNumPrograms()) + " programs, the first named '" + plugin.getProgramName (0) + "'");
+    }
+
+    /** A factory preset as its file in the bank has it: "Category#Name.xml" and its values. */
+    struct FactoryPreset
+    {
+        juce::String category, name;
+        std::map<juce::String, double> values;
+
+        juce::String label() const { return category + " / " + name; }
+    };
+
+    std::vector<FactoryPreset> factoryBank()
+    {
+        std::vector<FactoryPreset> bank;
+
+        for (int i = 0; i < PresetData::namedResourceListSize; ++i)
+        {
+            const juce::String file (PresetData::originalFilenames[i]);
+            FactoryPreset preset { file.upToFirstOccurrenceOf ("#", false, false),
+                                   file.fromFirstOccurrenceOf ("#", false, false).upToLastOccurrenceOf (".xml", false, false),
+                                   {} };
+
+            int size = 0;
+            const auto* data = PresetData::getNamedResource (PresetData::namedResourceList[i], size);
+            if (const auto xml = juce::XmlDocument::parse (juce::String::fromUTF8 (data, size)))
+                for (const auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+                    preset.values[param->getStringAttribute ("id")] = param->getStringAttribute ("value").getDoubleValue();
+
+            bank.push_back (preset);
+        }
+
+        return bank;
+    }
+
+    /** The plug-in's own state document inside the Turtle that JUCE's LV2 host saves: the
+        StateString property holds the state blob in MemoryBlock's base64, and the blob holds the
+        XML text after an 8-byte header, with a zero byte after it. */
+    std::unique_ptr<juce::XmlElement> pluginStateIn (const juce::MemoryBlock& turtle, const juce::String& lv2Uri)
+    {
+        const auto literal = turtle.toString()
+                                 .fromFirstOccurrenceOf ("<" + lv2Uri + ":StateString>", false, false)
+                                 .fromFirstOccurrenceOf ("\"", false, false)
+                                 .upToFirstOccurrenceOf ("\"", false, false);
+        juce::MemoryBlock blob;
+        if (literal.isEmpty() || ! blob.fromBase64Encoding (literal) || blob.getSize() <= 9)
+            return {};
+
+        return juce::XmlDocument::parse (juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8, (int) blob.getSize() - 9));
+    }
+
+    /** LV2 hosts list the factory presets (lilv, from the bundle's presets.ttl) as programs, each
+        by its label; applying one restores it through the plug-in's state, which then holds that
+        preset's values and names it, as the editor's preset strip shows it. */
+    void checkLv2Presets (juce::AudioPluginInstance& plugin, const juce::String& lv2Uri)
+    {
+        const auto bank = factoryBank();
+        check (bank.size() == 32, "the bank has " + juce::String ((int) bank.size()) + " factory presets");
+        check (plugin.getNumPrograms() == (int) bank.size(), "LV2 lists " + juce::String (plugin.getNumPrograms()) + " presets");
+        std::set<juce::String> listed;
+
+        for (int program = 0; program < plugin.getNumPrograms(); ++program)
+        {
+            const auto label = plugin.getProgramName (program);
+            const auto preset = std::find_if (bank.begin(), bank.end(), [&] (const FactoryPreset& p) { return p.label() == label; });
+            check (listed.insert (label).second, "LV2 lists '" + label + "' twice");
+
+            if (preset == bank.end())
+            {
+                check (false, "LV2 lists a preset '" + label + "' that is no factory preset");
+                continue;
+            }
+
+            plugin.setCurrentProgram (program);
+            juce::MemoryBlock turtle;
+            plugin.getStateInformation (turtle);
+            const auto state = pluginStateIn (turtle, lv2Uri);
+
+            if (state == nullptr)
+            {
+                check (false, "LV2 state after '" + label + "' holds no state of the plug-in");
+                continue;
+            }
+
+            check (state->getStringAttribute ("presetName") == preset->name
+                       && state->getStringAttribute ("presetCategory") == preset->category,
+                   "LV2 state after '" + label + "' names '" + state->getStringAttribute ("presetCategory") + "', '"
+                       + state->getStringAttribute ("presetName") + "'");
+
+            int mismatches = 0;
+            for (const auto& [id, want] : preset->values)
+            {
+                const auto* param = state->getChildByAttribute ("id", id);
+                const auto got = param != nullptr ? param->getStringAttribute ("value").getDoubleValue() : std::nan ("");
+                if (! (std::abs (got - want) <= 1.0e-6 * std::max (1.0, std::abs (want))) && ++mismatches <= 3)
+                    check (false,
+                           "LV2 preset '" + label + "' gives " + id + " = " + juce::String (got) + ", expected " + juce::String (want));
+            }
+
+            check (preset->values.size() == 41 && mismatches == 0, "LV2 preset '" + label + "': " + juce::String (mismatches) + " of "
+                                                                       + juce::String ((int) preset->values.size()) + " parameters differ");
+        }
+
+        std::cout << "LV2: " << plugin.getNumPrograms() << " presets listed and applied, each checked in the plug-in's state" << std::endl;
+    }
+
     /** Resident memory of this process in MB, from /proc. */
     double residentMegabytes()
     {
@@ -366,6 +482,7 @@ int main (int argc, char* argv[])
         if (auto plugin = load (vst3, bundle.getFullPathName()))
         {
             exercise ("VST3", *plugin, Published::inOrderSkewed);
+            checkNoProgramList (*plugin);
             checkRepeatedEditors ("VST3", *plugin);
         }
 
@@ -394,7 +511,10 @@ int main (int argc, char* argv[])
         setenv ("HOME", realHome.toRawUTF8(), 1);
 
         if (auto plugin = load (lv2, juce::String (argv[3])))
+        {
             exercise ("LV2", *plugin, Published::byNameLinear);
+            checkLv2Presets (*plugin, juce::String (argv[3]));
+        }
 
         auto first = load (lv2, juce::String (argv[3]));
         auto second = load (lv2, juce::String (argv[3]));

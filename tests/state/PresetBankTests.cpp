@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 #include "state/PresetManager.h"
+#include "state/PresetNames.h"
 
 #include <PresetData.h>
 #include <gtest/gtest.h>
@@ -139,7 +140,7 @@ TEST (PresetBank, FileNamesSplitIntoCategoryAndName)
     for (const auto& c : cases)
     {
         juce::String category, name;
-        EXPECT_EQ (PresetManager::splitFactoryFileName (c.file, category, name), c.ok) << c.file;
+        EXPECT_EQ (PresetNames::splitFactoryFileName (c.file, category, name), c.ok) << c.file;
         if (c.ok)
         {
             EXPECT_EQ (category, c.category);

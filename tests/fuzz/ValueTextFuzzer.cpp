@@ -2,23 +2,16 @@
 // and, for a crossover, applied the way the surface applies it. Nothing may crash, no reading
 // may be NaN, and the crossovers must stay inside their range.
 
-#include "PluginProcessor.h"
+#include "FuzzHarness.h"
+
 #include "state/Utf8Text.h"
 #include "ui/VlmContext.h"
 
-#include <cstdlib>
-
 using namespace vlm;
-
-extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    // Kept for the whole run and never destroyed: JUCE's own statics may go before ours at exit.
-    static auto* juce = new juce::ScopedJuceInitialiser_GUI();
-    static auto& processor = *new ReverbPluginAudioProcessor();
-    static auto& context = *new vlm::ui::Context (processor);
-    juce::ignoreUnused (juce);
+    static auto& context = *new vlm::ui::Context (fuzz::processor());
 
     const auto text = validUtf8Text (data, size);
     if (! text)

@@ -32,6 +32,9 @@ within_tolerance() {
     python3 - "$1" "$2" "$3" <<'PY'
 import array, struct, sys
 
+# What every WAVE subformat GUID of the extensible form holds after its two-byte format tag.
+SUBFORMAT_TAIL = bytes.fromhex("0000" "00001000800000aa00389b71")
+
 def samples(path):
     data = open(path, "rb").read()
     at, fmt = 12, None
@@ -39,6 +42,9 @@ def samples(path):
         tag, size = data[at:at + 4], struct.unpack("<I", data[at + 4:at + 8])[0]
         if tag == b"fmt ":
             fmt = struct.unpack("<HHIIHH", data[at + 8:at + 24])
+            # The extensible form (0xFFFE) has the format tag in its subformat's first two bytes.
+            if fmt[0] == 0xFFFE and size >= 40 and data[at + 34:at + 48] == SUBFORMAT_TAIL:
+                fmt = (struct.unpack("<H", data[at + 32:at + 34])[0],) + fmt[1:]
         elif tag == b"data":
             if fmt is None or fmt[0] != 3 or fmt[5] != 32:
                 sys.exit(f"{path}: not a 32-bit float WAV")

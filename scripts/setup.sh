@@ -15,6 +15,7 @@ packages=(
     xvfb xauth                       # a virtual display for the editor tests
     jackd2                           # a private dummy JACK server for the Standalone's test
     file lintian desktop-file-utils appstream man-db   # the Debian package and its checks
+    sox                              # the tools' tests read the WAV headers the renderer writes
 )
 
 # The ARM64 build links Debian's arm64 zlib, so apt must know that architecture.

@@ -31,6 +31,10 @@ if "$render" "$work/dry.wav" "$work/out.wav" --block 300 --tail 1 \
         --set band2.decay=1500 --set crossoverFreq1=250 --set band0.reverbType=2 --set band1.enabled=0 \
         --set masterOutputGainDb=-6 >/dev/null 2>"$work/stderr"; then
     [ -s "$work/out.wav" ] || fail "the render wrote no file"
+    # The float WAV has the format chunk sox and other readers expect.
+    sox --i "$work/out.wav" >"$work/soxi" 2>"$work/sox-stderr" || fail "sox cannot read the render: $(cat "$work/sox-stderr")"
+    [ ! -s "$work/sox-stderr" ] || fail "sox warns of the render: $(cat "$work/sox-stderr")"
+    grep -q "32-bit Floating Point PCM" "$work/soxi" || fail "sox does not see a 32-bit float WAV: $(cat "$work/soxi")"
 else
     fail "a good render failed: $(cat "$work/stderr")"
 fi

@@ -10,6 +10,22 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${VELMORA_ASAN_BUILD_DIR:-$root/build-asan}"
+
+case "${1-60}" in
+    -h|--help)
+        echo "usage: scripts/fuzz.sh [SECONDS_PER_TARGET | --fixed]"
+        echo "Fuzzes the stored-state, preset and typed-value targets for SECONDS each (default 60) from a fresh"
+        echo "seed, or (--fixed) a fixed number of inputs from a fixed seed, after replaying the kept regressions."
+        exit 0 ;;
+    --fixed) ;;
+    -*) echo "fuzz.sh: unknown option '$1' (see --help)" >&2; exit 2 ;;
+    ""|*[!0-9]*|0*) echo "fuzz.sh: SECONDS must be a whole number above 0 (got '$1')" >&2; exit 2 ;;
+esac
+if [ $# -gt 1 ]; then
+    echo "fuzz.sh: unexpected argument '$2' (see --help)" >&2
+    exit 2
+fi
+
 if [ "${1:-}" = "--fixed" ]; then
     budget() { case "$1" in valuetext) echo "-seed=1 -runs=150000" ;; *) echo "-seed=1 -runs=15000" ;; esac; }
 else

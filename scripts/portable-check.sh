@@ -12,13 +12,22 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 main_build="${VELMORA_BUILD_DIR:-$root/build}"
-which="${1:-all}"
+which="${1-all}"
 jobs=$(nproc)
 
 case "$which" in
     lanes|clones|clang|arm64|all) ;;
-    *) echo "usage: $0 [lanes|clones|clang|arm64|all]" >&2; exit 2 ;;
+    -h|--help)
+        echo "usage: scripts/portable-check.sh [lanes|clones|clang|arm64|all]   (default all)"
+        echo "Builds Velmora as other machines get it and holds each build to the sound of build/."
+        exit 0 ;;
+    -*) echo "portable-check.sh: unknown option '$which' (see --help)" >&2; exit 2 ;;
+    *) echo "portable-check.sh: unknown build '$which': lanes, clones, clang, arm64 or all (see --help)" >&2; exit 2 ;;
 esac
+if [ $# -gt 1 ]; then
+    echo "portable-check.sh: unexpected argument '$2' (see --help)" >&2
+    exit 2
+fi
 
 "$root/scripts/setup.sh"
 

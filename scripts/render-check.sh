@@ -15,15 +15,35 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 render="${VELMORA_RENDER:-$root/build/tools/render/velmora-render}"
 
-usage() { echo "usage: $0 record DIR | compare DIR [TOLERANCE]" >&2; exit 2; }
-[ $# -eq 2 ] || [ $# -eq 3 ] || usage
+usage="usage: scripts/render-check.sh record DIR | compare DIR [TOLERANCE]"
+refuse() { echo "render-check: $1 ($usage)" >&2; exit 2; }
+
+# The command line is checked before anything renders.
+case "${1-}" in
+    -h|--help)
+        echo "$usage"
+        echo "record renders every engine, the default state, the factory presets and a few edge settings into"
+        echo "DIR; compare renders them again and compares them with DIR's, bit for bit or within TOLERANCE."
+        exit 0 ;;
+    record) [ $# -le 2 ] || refuse "unexpected argument '$3': record takes DIR only" ;;
+    compare) [ $# -le 3 ] || refuse "unexpected argument '$4'" ;;
+    "") refuse "record or compare?" ;;
+    -*) refuse "unknown option '$1'" ;;
+    *) refuse "unknown mode '$1'" ;;
+esac
+[ $# -ge 2 ] && [ -n "$2" ] || refuse "$1 needs DIR"
 mode=$1
 dir=$2
-tolerance=${3:-}
+tolerance=${3-}
 
 if [ $# -eq 3 ] && ! [[ $tolerance =~ ^([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?$ ]]; then
     echo "render-check: TOLERANCE must be a number of 0 or more, the largest difference allowed in any sample (got '$tolerance')" >&2
     exit 2
+fi
+
+if [ ! -x "$render" ]; then
+    echo "render-check: no renderer at $render (build velmora-render, or name one in VELMORA_RENDER)" >&2
+    exit 1
 fi
 
 # Prints the largest difference between two float WAV files' samples; fails if it is beyond the
@@ -32,6 +52,9 @@ within_tolerance() {
     python3 - "$1" "$2" "$3" <<'PY'
 import array, struct, sys
 
+# What every WAVE subformat GUID of the extensible form holds after its two-byte format tag.
+SUBFORMAT_TAIL = bytes.fromhex("0000" "00001000800000aa00389b71")
+
 def samples(path):
     data = open(path, "rb").read()
     at, fmt = 12, None
@@ -39,6 +62,9 @@ def samples(path):
         tag, size = data[at:at + 4], struct.unpack("<I", data[at + 4:at + 8])[0]
         if tag == b"fmt ":
             fmt = struct.unpack("<HHIIHH", data[at + 8:at + 24])
+            # The extensible form (0xFFFE) has the format tag in its subformat's first two bytes.
+            if fmt[0] == 0xFFFE and size >= 40 and data[at + 34:at + 48] == SUBFORMAT_TAIL:
+                fmt = (struct.unpack("<H", data[at + 32:at + 34])[0],) + fmt[1:]
         elif tag == b"data":
             if fmt is None or fmt[0] != 3 or fmt[5] != 32:
                 sys.exit(f"{path}: not a 32-bit float WAV")
@@ -65,10 +91,9 @@ case "$mode" in
         "$render" --write-demo "$dir/input.wav" >/dev/null
         out="$dir" ;;
     compare)
-        [ -f "$dir/input.wav" ] || { echo "render-check: $dir has no recording" >&2; exit 2; }
+        [ -f "$dir/input.wav" ] || { echo "render-check: $dir has no recording" >&2; exit 1; }
         out=$(mktemp -d)
         trap 'rm -rf "$out"' EXIT ;;
-    *) usage ;;
 esac
 
 input="$dir/input.wav"

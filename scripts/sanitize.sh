@@ -5,7 +5,22 @@
 #   scripts/sanitize.sh [address|thread|all]   (default all)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-which="${1:-all}"
+which="${1-all}"
+
+case "$which" in
+    address|thread|all) ;;
+    -h|--help)
+        echo "usage: scripts/sanitize.sh [address|thread|all]   (default all)"
+        echo "Runs the unit tests under AddressSanitizer with UndefinedBehaviorSanitizer (address), the threaded"
+        echo "tests under ThreadSanitizer (thread), or both."
+        exit 0 ;;
+    -*) echo "sanitize.sh: unknown option '$which' (see --help)" >&2; exit 2 ;;
+    *) echo "sanitize.sh: unknown sanitizer '$which': address, thread or all (see --help)" >&2; exit 2 ;;
+esac
+if [ $# -gt 1 ]; then
+    echo "sanitize.sh: unexpected argument '$2' (see --help)" >&2
+    exit 2
+fi
 
 "$root/scripts/setup.sh"
 

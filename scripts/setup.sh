@@ -2,6 +2,16 @@
 # Installs what building and testing Velmora needs on Debian bookworm (run as root).
 set -euo pipefail
 
+if [ $# -gt 0 ]; then
+    case "$1" in
+        -h|--help)
+            echo "usage: scripts/setup.sh"
+            echo "Installs the Debian packages that building and testing Velmora need (as root); it takes no arguments."
+            exit 0 ;;
+        *) echo "setup.sh: unexpected argument '$1': it takes none (see --help)" >&2; exit 2 ;;
+    esac
+fi
+
 packages=(
     build-essential cmake pkg-config ccache git
     juce-modules-source             # JUCE 7.0.5 modules, CMake package and helpers
@@ -17,6 +27,7 @@ packages=(
     lilv-utils                       # lv2info: the LV2 bundle's presets as hosts read them
     file lintian desktop-file-utils appstream man-db   # the Debian package and its checks
     libxss1                          # opened by the windows at run time: the package test finds its package
+    sox                              # the tools' tests read the WAV headers the renderer writes
 )
 
 # The ARM64 build links Debian's arm64 zlib, so apt must know that architecture.

@@ -1,10 +1,14 @@
 #include "AudioFiles.h"
 #include "FlacFormat.h"
+#include "FloatWav.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace
@@ -189,5 +193,126 @@ TEST (AudioFiles, ReadStreamedWavToTheEnd)
             EXPECT_FLOAT_EQ (source->audio.getSample (0, i), 1000.0f * (float) (2 * i + 1) / 32768.0f);
             EXPECT_FLOAT_EQ (source->audio.getSample (1, i), -1000.0f * (float) (2 * i + 2) / 32768.0f);
         }
+    }
+}
+
+namespace
+{
+    /** The body of each chunk of a RIFF or RF64 file (or header), by its four-letter ID. */
+    std::map<std::string, juce::MemoryBlock> chunks (const juce::MemoryBlock& file, size_t dataSize = 0)
+    {
+        std::map<std::string, juce::MemoryBlock> found;
+        const auto* bytes = static_cast<const char*> (file.getData());
+
+        for (size_t at = 12; at + 8 <= file.getSize();)
+        {
+            const std::string id (bytes + at, 4);
+            auto size = (size_t) juce::ByteOrder::littleEndianInt (bytes + at + 4);
+
+            // An RF64's data chunk leaves its size to the ds64 chunk.
+            if (id == "data" && size == 0xffffffff)
+                size = dataSize;
+
+            found[id] = juce::MemoryBlock (bytes + at + 8, std::min (size, file.getSize() - at - 8));
+            at += 8 + size + (size & 1);
+        }
+
+        return found;
+    }
+
+    /** What the format and fact chunks of a float WAV hold, field by field. */
+    void expectFloatFormat (const std::map<std::string, juce::MemoryBlock>& chunks, int channels, juce::uint32 sampleRate,
+                            juce::uint64 frames)
+    {
+        ASSERT_EQ (chunks.count ("fmt "), 1u);
+        const auto& fmt = chunks.at ("fmt ");
+        ASSERT_EQ (fmt.getSize(), 18u);   // WAVEFORMATEX, with the size of its extension
+        const auto* f = static_cast<const char*> (fmt.getData());
+        const auto u16 = [f] (int at) { return juce::ByteOrder::littleEndianShort (f + at); };
+        const auto u32 = [f] (int at) { return juce::ByteOrder::littleEndianInt (f + at); };
+
+        EXPECT_EQ (u16 (0), 3);   // WAVE_FORMAT_IEEE_FLOAT
+        EXPECT_EQ (u16 (2), channels);
+        EXPECT_EQ (u32 (4), sampleRate);
+        EXPECT_EQ (u32 (8), sampleRate * 4 * (juce::uint32) channels);
+        EXPECT_EQ (u16 (12), 4 * channels);
+        EXPECT_EQ (u16 (14), 32);
+        EXPECT_EQ (u16 (16), 0);   // no extension
+
+        ASSERT_EQ (chunks.count ("fact"), 1u);
+        ASSERT_EQ (chunks.at ("fact").getSize(), 4u);
+        EXPECT_EQ (juce::ByteOrder::littleEndianInt (chunks.at ("fact").getData()), frames);
+    }
+}
+
+// A float WAV has the format chunk every format but integer PCM must have, with the size of its
+// extension (the framework's writer leaves it out, and sox warns of that), and a fact chunk; its
+// samples are exactly as they were: signed zeros, subnormals, infinities and NaNs with their payloads.
+TEST (AudioFiles, FloatWavHasTheWholeFormatChunkAndEverySampleBitForBit)
+{
+    const juce::TemporaryFile temp (".wav");
+    auto audio = tone (0.9f);
+    const std::uint32_t odd[] { 0x80000000, 0x00000001, 0x7f800000, 0xff800000, 0x7fc12345, 0xffa00001 };
+    for (size_t i = 0; i < std::size (odd); ++i)
+        std::memcpy (audio.getWritePointer ((int) i % 2, 100 + (int) i), &odd[i], sizeof (float));
+
+    ASSERT_EQ (AudioFiles::write (temp.getFile(), audio, 44100.0).error, "");
+
+    juce::MemoryBlock file;
+    ASSERT_TRUE (temp.getFile().loadFileAsData (file));
+    EXPECT_EQ (std::string (static_cast<const char*> (file.getData()), 4), "RIFF");
+
+    const auto found = chunks (file);
+    expectFloatFormat (found, 2, 44100, (juce::uint64) audio.getNumSamples());
+    ASSERT_EQ (found.count ("data"), 1u);
+
+    const auto& data = found.at ("data");
+    ASSERT_EQ (data.getSize(), (size_t) audio.getNumSamples() * 2 * sizeof (float));
+
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        for (int c = 0; c < 2; ++c)
+            ASSERT_EQ (std::memcmp (static_cast<const char*> (data.getData()) + (2 * i + c) * 4, audio.getReadPointer (c, i), 4), 0)
+                << "channel " << c << ", sample " << i;
+}
+
+// Mono, and past 4 GiB of audio an RF64 with its sizes in the ds64 chunk; the framework's reader
+// takes each for what it is.
+TEST (AudioFiles, FloatWavHeaderForEveryLayoutAndLength)
+{
+    struct Case
+    {
+        const char* what;
+        int channels;
+        juce::uint64 frames;
+        const char* form;
+    };
+
+    for (const auto& c : { Case { "mono", 1, 20000, "RIFF" }, Case { "stereo past 4 GiB", 2, (1u << 29) + 1, "RF64" } })
+    {
+        SCOPED_TRACE (c.what);
+        const auto header = FloatWav::header (c.channels, 96000.0, c.frames);
+        const auto dataSize = c.frames * 4 * (juce::uint64) c.channels;
+
+        EXPECT_EQ (std::string (static_cast<const char*> (header.getData()), 4), c.form);
+        const auto found = chunks (header, (size_t) dataSize);
+        expectFloatFormat (found, c.channels, 96000, c.frames);
+
+        if (std::string (c.form) == "RF64")
+        {
+            ASSERT_EQ (found.count ("ds64"), 1u);
+            const auto* ds64 = static_cast<const char*> (found.at ("ds64").getData());
+            EXPECT_EQ (juce::ByteOrder::littleEndianInt64 (ds64), header.getSize() - 8 + dataSize);
+            EXPECT_EQ (juce::ByteOrder::littleEndianInt64 (ds64 + 8), dataSize);
+            EXPECT_EQ (juce::ByteOrder::littleEndianInt64 (ds64 + 16), c.frames);
+        }
+
+        const std::unique_ptr<juce::AudioFormatReader> reader (
+            juce::WavAudioFormat().createReaderFor (new juce::MemoryInputStream (header, true), true));
+        ASSERT_NE (reader, nullptr);
+        EXPECT_TRUE (reader->usesFloatingPointData);
+        EXPECT_EQ (reader->bitsPerSample, 32u);
+        EXPECT_EQ (reader->numChannels, (unsigned int) c.channels);
+        EXPECT_EQ (reader->sampleRate, 96000.0);
+        EXPECT_EQ ((juce::uint64) reader->lengthInSamples, c.frames);
     }
 }

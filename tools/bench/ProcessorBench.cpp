@@ -280,6 +280,11 @@ int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     benchmark::Initialize (&argc, argv);
+
+    // The library takes its own options (--help prints them); anything else is named and refused.
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 2;
+
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -4,11 +4,28 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <string>
 
 /** How the tools write a file: whole or not at all, and saying in a few words why not. */
 namespace FileWrite
 {
+    /** The file's name as the standard library takes it, in UTF-8 on every system. */
+    inline std::filesystem::path path (const juce::File& file)
+    {
+        const auto utf8 = file.getFullPathName().toStdString();
+        return std::u8string (utf8.begin(), utf8.end());
+    }
+
+    /** Whether two names reach one existing file, however they reach it: through a symbolic or
+        a hard link, '.' or '..', or in a case the file system ignores. */
+    inline bool isSameFile (const juce::File& a, const juce::File& b)
+    {
+        std::error_code error;
+        return std::filesystem::equivalent (path (a), path (b), error) && ! error;
+    }
+
     /** Why `file` could not be written, in a few words: "no such folder", "permission denied",
         "disk full", or the system's own words. `status` is what the failed stream reported. */
     inline juce::String reason (const juce::File& file, const juce::Result& status)

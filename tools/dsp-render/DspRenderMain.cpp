@@ -6,6 +6,7 @@
 //   velmora-dsp-render render PRESET_DIR OUT_DIR
 //   velmora-dsp-render compare RECORDED_DIR RENDERED_DIR [TOLERANCE]
 
+#include "CommandLine.h"
 #include "DemoSignal.h"
 #include "dsp/MultibandReverb.h"
 #include "state/BandParameterSpecs.h"
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -30,6 +32,21 @@ namespace
     constexpr double inputSeconds = 2.0;
     constexpr double tailSeconds = 1.0;
     constexpr int numBands = MultibandSettings::numBands;
+
+    constexpr const char* helpText =
+        R"(velmora-dsp-render: the audio path alone, without the plug-in, rendering a fixed set of cases
+(the defaults, every engine as it starts and with its settings moved, the engines side by side,
+every preset in PRESET_DIR) as raw 32-bit floats, and comparing two such sets.
+
+usage: velmora-dsp-render render PRESET_DIR OUT_DIR
+       velmora-dsp-render compare RECORDED_DIR RENDERED_DIR [TOLERANCE]
+
+compare passes when every recorded render is rendered again bit for bit, or with no sample further
+than TOLERANCE from the recorded one; it prints a line for each render that differs or is missing.
+
+Exit status: 0 done (renders written, or the comparison passed), 1 a run that failed (a render
+that differs, a folder that is missing or cannot be written), 2 a wrong command line.
+)";
 
     struct Case
     {
@@ -162,6 +179,23 @@ namespace
         return list;
     }
 
+    /** Why `dir` cannot be read as a folder of renders or presets, or nothing. */
+    std::string notAFolder (const juce::File& dir)
+    {
+        const auto name = dir.getFullPathName().toStdString();
+
+        if (! dir.exists())
+            return "no such folder " + name;
+
+        return dir.isDirectory() ? std::string() : name + " is not a folder";
+    }
+
+    int failWith (const std::string& message)
+    {
+        std::cerr << "velmora-dsp-render: " << message << std::endl;
+        return CommandLine::failed;
+    }
+
     juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& demo, const Case& c)
     {
         const auto inputLength = std::min (demo.getNumSamples(), (int) (inputSeconds * sampleRate));
@@ -211,13 +245,16 @@ namespace
 
     int renderAll (const juce::File& presetDir, const juce::File& outDir)
     {
+        if (const auto problem = notAFolder (presetDir); ! problem.empty())
+            return failWith (problem);
+
         juce::String problem;
         const auto list = cases (presetDir, problem);
         if (problem.isNotEmpty())
-            return std::cerr << "velmora-dsp-render: " << problem << std::endl, 1;
+            return failWith (problem.toStdString());
 
         if (! outDir.createDirectory())
-            return std::cerr << "velmora-dsp-render: cannot create " << outDir.getFullPathName() << std::endl, 1;
+            return failWith ("cannot create " + outDir.getFullPathName().toStdString());
 
         const auto demo = DemoSignal::generate (sampleRate);
 
@@ -239,21 +276,25 @@ namespace
             worker.join();
 
         if (! written)
-            return std::cerr << "velmora-dsp-render: cannot write into " << outDir.getFullPathName() << std::endl, 1;
+            return failWith ("cannot write into " + outDir.getFullPathName().toStdString());
 
         std::cout << "velmora-dsp-render: rendered " << list.size() << " cases into " << outDir.getFullPathName() << std::endl;
-        return 0;
+        return CommandLine::done;
     }
 
     /** Every recorded render against the same one rendered again: bit for bit, or no sample
         further apart than the tolerance. */
     int compareAll (const juce::File& recordedDir, const juce::File& renderedDir, double tolerance)
     {
+        for (const auto& dir : { recordedDir, renderedDir })
+            if (const auto problem = notAFolder (dir); ! problem.empty())
+                return failWith (problem);
+
         auto recorded = recordedDir.findChildFiles (juce::File::findFiles, false, "*.f32");
         recorded.sort();
 
         if (recorded.isEmpty())
-            return std::cerr << "velmora-dsp-render: no renders in " << recordedDir.getFullPathName() << std::endl, 1;
+            return failWith ("no renders in " + recordedDir.getFullPathName().toStdString());
 
         int failed = 0, identical = 0;
 
@@ -293,30 +334,64 @@ namespace
 
         std::cout << "velmora-dsp-render: " << recorded.size() << " renders, " << identical << " identical, "
                   << (int) recorded.size() - identical - failed << " within " << tolerance << ", " << failed << " failed" << std::endl;
-        return failed == 0 ? 0 : 1;
+        return failed == 0 ? CommandLine::done : CommandLine::failed;
     }
 }
 
 int main (int argc, char** argv)
 {
-    const std::string_view mode = argc > 1 ? argv[1] : "";
-    const auto path = [&] (int i) { return juce::File::getCurrentWorkingDirectory().getChildFile (argv[i]); };
+    const std::vector<std::string_view> args (argv + 1, argv + argc);
 
-    if (mode == "render" && argc == 4)
-        return renderAll (path (2), path (3));
+    for (const auto arg : args)
+        if (arg == "--help" || arg == "-h")
+            return std::cout << helpText, CommandLine::done;
 
-    if (mode == "compare" && (argc == 4 || argc == 5))
+    const auto refuse = [] (const std::string& message)
+    { return std::cerr << "velmora-dsp-render: " << message << std::endl, CommandLine::usageError; };
+
+    // A negative TOLERANCE is a number, refused below for what it is.
+    for (const auto arg : args)
+        if (arg.size() > 1 && arg[0] == '-' && ! CommandLine::isDecimalNumber (arg))
+            return refuse ("unknown option " + std::string (arg) + " (see --help)");
+
+    if (args.empty())
+        return refuse ("render or compare? (see --help)");
+
+    const auto mode = args[0];
+    const auto path = [&] (size_t i)
+    { return juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (std::string (args[i]))); };
+
+    // Each command's form, and how many words may follow it.
+    const auto form = [&] (const char* usage, size_t fewest, size_t most) -> std::optional<int>
     {
-        char* end = nullptr;
-        const auto tolerance = argc == 5 ? std::strtod (argv[4], &end) : 0.0;
-        if (argc == 5 && (end == argv[4] || *end != '\0' || ! (tolerance >= 0.0)))
-            return std::cerr << "velmora-dsp-render: TOLERANCE is a number of 0 or more" << std::endl, 2;
+        if (args.size() - 1 > most)
+            return refuse ("unexpected argument '" + std::string (args[most + 1]) + "' (usage: velmora-dsp-render " + usage + ")");
 
-        return compareAll (path (2), path (3), tolerance);
+        if (args.size() - 1 < fewest)
+            return refuse (std::string ("usage: velmora-dsp-render ") + usage);
+
+        return std::nullopt;
+    };
+
+    if (mode == "render")
+    {
+        if (const auto refused = form ("render PRESET_DIR OUT_DIR", 2, 2))
+            return *refused;
+
+        return renderAll (path (1), path (2));
     }
 
-    std::cerr << "usage: velmora-dsp-render render PRESET_DIR OUT_DIR\n"
-                 "       velmora-dsp-render compare RECORDED_DIR RENDERED_DIR [TOLERANCE]"
-              << std::endl;
-    return 2;
+    if (mode == "compare")
+    {
+        if (const auto refused = form ("compare RECORDED_DIR RENDERED_DIR [TOLERANCE]", 2, 3))
+            return *refused;
+
+        const auto tolerance = args.size() == 4 ? std::strtod (std::string (args[3]).c_str(), nullptr) : 0.0;
+        if (args.size() == 4 && (! CommandLine::isDecimalNumber (args[3]) || ! (tolerance >= 0.0)))
+            return refuse ("TOLERANCE is a number of 0 or more (got '" + std::string (args[3]) + "')");
+
+        return compareAll (path (1), path (2), tolerance);
+    }
+
+    return refuse ("unknown command '" + std::string (mode) + "': render or compare (see --help)");
 }

@@ -2,6 +2,7 @@
 // settings. Prints a table of measured RT60 (Schroeder integration of the impulse response,
 // T30 fit) for the given engine types and decay settings. See helpText() for the options.
 
+#include "CommandLine.h"
 #include "DecayAnalysis.h"
 #include "dsp/reverb/ReverbEngineFactory.h"
 
@@ -40,6 +41,7 @@ options:
   --help          this text
 
 Reverse and Gated show n/a: their responses have no exponential tail for an RT60 to describe.
+A wrong command line is refused with exit status 2.
 )";
     }
 
@@ -71,13 +73,11 @@ Reverse and Gated show n/a: their responses have no exponential tail for an RT60
     std::optional<double> number (const juce::String& text)
     {
         const auto utf8 = text.trim().toStdString();
-        char* end = nullptr;
-        const auto value = std::strtod (utf8.c_str(), &end);
-
-        if (utf8.empty() || end == nullptr || *end != '\0' || ! std::isfinite (value))
+        if (! CommandLine::isDecimalNumber (utf8))
             return std::nullopt;
 
-        return value;
+        const auto value = std::strtod (utf8.c_str(), nullptr);
+        return std::isfinite (value) ? std::optional (value) : std::nullopt;
     }
 
     /** An engine by its number or its name (in any case). */
@@ -108,11 +108,14 @@ int main (int argc, char* argv[])
     for (int i = 0; i < ReverbTypeInfo::count; ++i)
         types.push_back ((ReverbType) i);
 
+    // Everything this tool refuses is a wrong command line.
     const auto fail = [] (const juce::String& message)
     {
         std::cerr << "velmora-measure: " << message << std::endl;
-        return 1;
+        return CommandLine::usageError;
     };
+
+    juce::StringArray given;
 
     for (int i = 1; i < argc; ++i)
     {
@@ -121,11 +124,17 @@ int main (int argc, char* argv[])
         if (option == "--help" || option == "-h")
         {
             std::cout << helpText();
-            return 0;
+            return CommandLine::done;
         }
 
         if (! juce::StringArray { "--rate", "--size", "--damping", "--types", "--decays", "--band" }.contains (option))
             return fail ((option.startsWith ("-") ? "unknown option " : "unexpected argument ") + option + " (see --help)");
+
+        // A second value would silently replace the first.
+        if (given.contains (option))
+            return fail (option + " is given twice");
+
+        given.add (option);
 
         if (i + 1 >= argc)
             return fail (option + " needs a value (see --help)");
@@ -177,21 +186,21 @@ int main (int argc, char* argv[])
         {
             const auto v = within (8000.0, 192000.0, "a sample rate from 8000 to 192000 Hz");
             if (! v)
-                return 1;
+                return CommandLine::usageError;
             rate = *v;
         }
         else if (option == "--band")
         {
             const auto v = within (20.0, 20000.0, "a frequency from 20 to 20000 Hz");
             if (! v)
-                return 1;
+                return CommandLine::usageError;
             bandHz = *v;
         }
         else
         {
             const auto v = within (0.0, 1.0, "a value from 0 to 1");
             if (! v)
-                return 1;
+                return CommandLine::usageError;
             (option == "--size" ? size : damping) = (float) *v;
         }
     }
@@ -200,7 +209,8 @@ int main (int argc, char* argv[])
         return fail ("--types and --decays need at least one value each");
 
     if (bandHz >= rate / 2.0)
-        return fail ("--band " + juce::String (bandHz) + " Hz is above the Nyquist frequency at " + juce::String (rate) + " Hz");
+        return fail ("--band " + juce::String (bandHz) + " Hz is at or above the Nyquist frequency, " + juce::String (rate / 2.0)
+                     + " Hz at the rate of " + juce::String (rate) + " Hz (see --rate)");
 
     std::cout << "RT60 in seconds (T30 fit) at " << rate << " Hz, size " << size << ", damping " << damping
               << (bandHz > 0 ? ", octave band at " + juce::String (bandHz) + " Hz" : juce::String (", broadband")) << std::endl;

@@ -2,6 +2,7 @@
 
 #include "FileWrite.h"
 #include "FlacFormat.h"
+#include "FloatWav.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -118,10 +119,12 @@ namespace
         return std::make_unique<juce::MemoryInputStream> (std::move (bytes));
     }
 
+    /** How an output is written: WAV as 32-bit float by FloatWav, AIFF and FLAC as integers by
+        the framework's writers. */
     struct OutputFormat
     {
-        std::unique_ptr<juce::AudioFormat> format;
-        int bits = 0;
+        std::unique_ptr<juce::AudioFormat> integerFormat;   // nullptr: a float WAV
+        int bits = 32;
         int quality = 0;
     };
 
@@ -130,7 +133,7 @@ namespace
         const auto extension = file.getFileExtension().toLowerCase();
 
         if (extension == ".wav")
-            return OutputFormat { std::make_unique<juce::WavAudioFormat>(), 32, 0 };   // 32 bits: float
+            return OutputFormat {};
 
         if (extension == ".aiff" || extension == ".aif")
             return OutputFormat { std::make_unique<juce::AiffAudioFormat>(), 24, 0 };
@@ -294,13 +297,16 @@ AudioFiles::Written AudioFiles::write (const juce::File& file, const juce::Audio
     result.error = FileWrite::throughTemporary (file,
                                                 [&] (juce::OutputStream& stream)
                                                 {
+        if (output->integerFormat == nullptr)
+            return FloatWav::write (stream, audio, sampleRate);
+
         // The writer deletes the stream it is given: it gets one that passes on to the file's.
         auto lent = std::make_unique<FileWrite::WatchedStream> (stream);
-        std::unique_ptr<juce::AudioFormatWriter> writer (output->format->createWriterFor (
+        std::unique_ptr<juce::AudioFormatWriter> writer (output->integerFormat->createWriterFor (
             lent.get(), sampleRate, (unsigned int) audio.getNumChannels(), output->bits, {}, output->quality));
 
         if (writer == nullptr)
-            return juce::Result::fail ("a " + output->format->getFormatName() + " cannot be written at " + juce::String (sampleRate)
+            return juce::Result::fail ("a " + output->integerFormat->getFormatName() + " cannot be written at " + juce::String (sampleRate)
                                        + " Hz");
 
         lent.release();   // owned by the writer now

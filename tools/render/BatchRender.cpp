@@ -1,5 +1,6 @@
 #include "BatchRender.h"
 
+#include "FileWrite.h"
 #include "OfflineRender.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 using namespace vlm;
@@ -17,15 +19,14 @@ using namespace vlm;
 namespace
 {
     /** A name for the file that is the same however the file is reached: through '..' or
-        symbolic links, and in any case where names ignore case. */
+        symbolic links, and in any case where names ignore case. Outputs that do not exist yet
+        are told apart by it. */
     std::string identity (const juce::File& file)
     {
-        namespace fs = std::filesystem;
         std::error_code error;
-        const auto path = fs::u8path (file.getFullPathName().toStdString());
-        const auto canonical = fs::weakly_canonical (path, error);
+        const auto path = FileWrite::path (file);
+        const auto canonical = std::filesystem::weakly_canonical (path, error);
         const auto utf8 = error ? path.u8string() : canonical.u8string();
-        // char before C++20, char8_t since: the bytes are UTF-8 either way.
         const auto name = juce::String::fromUTF8 (reinterpret_cast<const char*> (utf8.data()), (int) utf8.size());
         return (juce::File::areFileNamesCaseSensitive() ? name : name.toLowerCase()).toStdString();
     }
@@ -37,6 +38,7 @@ namespace
         std::unique_ptr<ReverbPluginAudioProcessor> processor;
         std::thread thread;
         std::atomic<double> progress { 0.0 };
+        std::atomic<double> sampleRate { 0.0 };   // the input's, once it is read
         std::atomic<bool> finished { false };
         juce::String error;   // written by the job's thread before `finished`
     };
@@ -49,6 +51,8 @@ namespace
             const auto source = AudioFiles::read (r.job.input, error);
             if (! source)
                 return error;
+
+            r.sampleRate = source->sampleRate;
 
             const auto rendered = OfflineRender::render (*r.processor, *source, options.blockSize, options.tailSeconds,
                                                          [&r] (int done, int total) { r.progress = (double) done / total; });
@@ -71,19 +75,18 @@ juce::String BatchRender::plan (const juce::Array<juce::File>& inputs, const juc
     for (const auto& input : inputs)
         jobs.push_back ({ input, outDir.getChildFile (input.getFileNameWithoutExtension() + ".wav") });
 
-    std::map<std::string, const Job*> byInput, byOutput;
-    for (const auto& job : jobs)
-        byInput.emplace (identity (job.input), &job);
+    std::map<std::string, const Job*> byOutput;
 
     for (const auto& job : jobs)
     {
-        const auto output = identity (job.output);
+        // Only an output that exists can be an input, by any name or link.
+        if (job.output.exists())
+            for (const auto& other : jobs)
+                if (FileWrite::isSameFile (job.output, other.input))
+                    return "the output " + job.output.getFullPathName() + " would overwrite the input " + other.input.getFullPathName()
+                           + "; choose another --out-dir";
 
-        if (const auto input = byInput.find (output); input != byInput.end())
-            return "the output " + job.output.getFullPathName() + " would overwrite the input " + input->second->input.getFullPathName()
-                   + "; choose another --out-dir";
-
-        if (const auto [earlier, isNew] = byOutput.emplace (output, &job); ! isNew)
+        if (const auto [earlier, isNew] = byOutput.emplace (identity (job.output), &job); ! isNew)
             return earlier->second->input.getFullPathName() + " and " + job.input.getFullPathName() + " would both be written to "
                    + job.output.getFullPathName();
     }
@@ -93,10 +96,10 @@ juce::String BatchRender::plan (const juce::Array<juce::File>& inputs, const juc
 
 int BatchRender::run (const RenderOptions& options)
 {
-    auto refuse = [] (const juce::String& message)
+    auto refuse = [] (const juce::String& message, int exitStatus = CommandLine::failed)
     {
         std::cerr << "velmora-render: " << message << std::endl;
-        return 1;
+        return exitStatus;
     };
 
     std::vector<Job> jobs;
@@ -104,10 +107,13 @@ int BatchRender::run (const RenderOptions& options)
         return refuse (problem);
 
     // The settings are the same for every file: refused once, before anything is written.
+    std::array<float, 3> crossovers {};
     {
         ReverbPluginAudioProcessor probe;
-        if (auto problem = OfflineRender::configure (probe, options); problem.isNotEmpty())
-            return refuse (problem);
+        if (auto refusal = OfflineRender::configure (probe, options); refusal.refused())
+            return refuse (refusal.reason, refusal.exitStatus);
+
+        crossovers = OfflineRender::crossovers (probe);
     }
 
     if (options.outDir.existsAsFile())
@@ -124,6 +130,7 @@ int BatchRender::run (const RenderOptions& options)
     std::list<Running> running;
     OfflineRender::ProgressLine progress;
     int next = 0, written = 0, failed = 0;
+    std::set<double> ratesNoted;   // the crossovers are noted once for each rate among the inputs
 
     auto progressText = [&]
     {
@@ -131,8 +138,13 @@ int BatchRender::run (const RenderOptions& options)
         for (const auto& r : running)
             done += r.progress;
 
-        return "rendering " + juce::String (total) + " files: " + juce::String ((int) (100.0 * done / total)) + "% ("
-               + juce::String (written) + " written" + (failed > 0 ? ", " + juce::String (failed) + " failed)" : juce::String (")"));
+        // A file whose audio is rendered is still being written: 100 % is every file finished.
+        auto percent = (int) (100.0 * done / total);
+        if (written + failed < total)
+            percent = std::min (percent, 99);
+
+        return "rendering " + juce::String (total) + " files: " + juce::String (percent) + "% (" + juce::String (written) + " written"
+               + (failed > 0 ? ", " + juce::String (failed) + " failed)" : juce::String (")"));
     };
 
     while (next < total || ! running.empty())
@@ -145,9 +157,9 @@ int BatchRender::run (const RenderOptions& options)
             r.job = jobs[(size_t) next++];
             r.processor = std::make_unique<ReverbPluginAudioProcessor>();
 
-            if (auto problem = OfflineRender::configure (*r.processor, options); problem.isNotEmpty())
+            if (auto refusal = OfflineRender::configure (*r.processor, options); refusal.refused())
             {
-                r.error = problem;
+                r.error = refusal.reason;
                 r.finished = true;
                 continue;
             }
@@ -174,6 +186,10 @@ int BatchRender::run (const RenderOptions& options)
 
         for (auto it = running.begin(); it != running.end();)
         {
+            if (const double rate = it->sampleRate; rate > 0.0 && ratesNoted.insert (rate).second)
+                if (auto note = OfflineRender::crossoverNote (crossovers, rate); note.isNotEmpty())
+                    progress.interrupt ("velmora-render: " + note);
+
             if (! it->finished)
             {
                 ++it;

@@ -1,34 +1,84 @@
 #include "OfflineRender.h"
 
+#include "dsp/reverb/Nyquist.h"
+#include "state/ParameterIDs.h"
 #include "state/StateBlob.h"
 
 #include <iostream>
 
 using namespace vlm;
 
-juce::String OfflineRender::configure (ReverbPluginAudioProcessor& processor, const RenderOptions& options)
+Refusal OfflineRender::configure (ReverbPluginAudioProcessor& processor, const RenderOptions& options)
 {
     if (options.stateFile != juce::File())
     {
         juce::MemoryBlock state;
         if (! options.stateFile.loadFileAsData (state))
-            return "cannot read the state file " + options.stateFile.getFullPathName();
+            return { "cannot read the state file " + options.stateFile.getFullPathName() };
 
         if (StateBlob::unwrap (state.getData(), (int) state.getSize()) == nullptr)
-            return options.stateFile.getFullPathName() + " is not a saved plug-in state";
+            return { options.stateFile.getFullPathName() + " is not a saved plug-in state" };
 
         processor.setStateInformation (state.getData(), (int) state.getSize());
     }
 
     if (options.preset.isNotEmpty())
-        if (auto problem = RenderCommandLine::loadPreset (processor.getPresetManager(), options.preset); problem.isNotEmpty())
-            return problem;
+        if (auto refusal = RenderCommandLine::loadPreset (processor.getPresetManager(), options.preset); refusal.refused())
+            return refusal;
 
     for (const auto& setting : options.settings)
         if (auto problem = RenderCommandLine::applySetting (processor, setting); problem.isNotEmpty())
-            return problem;
+            return { problem, CommandLine::usageError };
 
     return {};
+}
+
+std::array<float, 3> OfflineRender::crossovers (ReverbPluginAudioProcessor& processor)
+{
+    std::array<float, 3> hz {};
+    const std::array<const char*, 3> ids { ParamIDs::crossoverFreq1, ParamIDs::crossoverFreq2, ParamIDs::crossoverFreq3 };
+
+    for (size_t i = 0; i < ids.size(); ++i)
+        hz[i] = processor.apvts.getRawParameterValue (ids[i])->load();
+
+    return hz;
+}
+
+namespace
+{
+    /** To a tenth of a hertz, which is all a frequency typed or stored carries: "5512.5", "5000". */
+    juce::String hertz (double value)
+    {
+        return juce::String (value, 1).trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
+    }
+
+    juce::String hertz (const std::array<float, 3>& splits)
+    {
+        return hertz (splits[0]) + ", " + hertz (splits[1]) + " and " + hertz (splits[2]) + " Hz";
+    }
+}
+
+juce::String OfflineRender::crossoverNote (const std::array<float, 3>& given, double sampleRate)
+{
+    const auto used = MultibandReverb::limitSplitFrequencies (given[0], given[1], given[2], sampleRate);
+    if (used == given)
+        return {};
+
+    const auto top = nyquistLimit (sampleRate);
+    juce::StringArray what;
+
+    if (given[1] < given[0] || given[2] < given[1])
+        what.add ("out of order");
+
+    if (std::max ({ given[0], given[1], given[2] }) > top)
+        what.add ("above " + hertz (top) + " Hz");
+
+    if (what.isEmpty())
+        what.add ("closer together than the crossover takes them");
+
+    return "the crossovers " + hertz (given) + " are " + what.joinIntoString (" and ") + ": at " + hertz (sampleRate)
+           + " Hz the sound splits at " + hertz (used)
+           + " (each split at least 5 % above the one below, from 20 Hz to 0.49 x the rate); the parameters keep the values given";
 }
 
 juce::AudioBuffer<float> OfflineRender::render (ReverbPluginAudioProcessor& processor, const Source& source, int blockSize,

@@ -6,6 +6,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <array>
 #include <chrono>
 #include <functional>
 
@@ -15,9 +16,17 @@ namespace OfflineRender
 {
     using Source = AudioFiles::Source;
 
-    /** Restores --state, loads --preset and applies every --set, in that order. Returns an empty
-        string, or the one-line reason one of them was refused. */
-    juce::String configure (vlm::ReverbPluginAudioProcessor& processor, const RenderOptions& options);
+    /** Restores --state, loads --preset and applies every --set, in that order. Returns nothing
+        refused, or the one-line reason one of them was. */
+    Refusal configure (vlm::ReverbPluginAudioProcessor& processor, const RenderOptions& options);
+
+    /** The three crossover frequencies the parameters hold, in Hz, the lowest split first. */
+    std::array<float, 3> crossovers (vlm::ReverbPluginAudioProcessor& processor);
+
+    /** One line for crossovers that the audio path cannot take as they are (out of order, too
+        close together, or above what `sampleRate` allows), naming them and the splits the sound
+        uses instead; empty when it takes them as they are. */
+    juce::String crossoverNote (const std::array<float, 3>& given, double sampleRate);
 
     /** Runs the processor over the input plus the tail. Mono input feeds both channels.
         `afterBlock` is told the frames done so far and the total after every block. */

@@ -19,10 +19,49 @@ namespace
 {
     constexpr double demoSampleRate = 48000.0;
 
-    int failWith (const juce::String& message)
+    int failWith (const juce::String& message, int exitStatus = CommandLine::failed)
     {
         std::cerr << "velmora-render: " << message << std::endl;
-        return 1;
+        return exitStatus;
+    }
+
+    int failWith (const Refusal& refusal)
+    {
+        return failWith (refusal.reason, refusal.exitStatus);
+    }
+
+    /** Why the render would write over a file it reads, or nothing: OUTPUT, --snapshot and
+        --save-state against INPUT and --state, by any name or link. A state saved over the one
+        it started from is an update, and allowed. */
+    juce::String overwrittenInput (const RenderOptions& options)
+    {
+        struct Written
+        {
+            juce::File file;
+            const char* role;
+            bool mayReplaceState;
+        };
+
+        const Written written[] { { options.output, "the output", false },
+                                  { options.snapshotFile, "the snapshot", false },
+                                  { options.saveStateFile, "the saved state", true } };
+
+        for (const auto& w : written)
+        {
+            const auto refusal = [&w] (const char* what, const juce::File& read)
+            {
+                return juce::String (w.role) + " " + w.file.getFullPathName() + " would overwrite " + what + " " + read.getFullPathName()
+                       + "; choose another name";
+            };
+
+            if (FileWrite::isSameFile (w.file, options.input))
+                return refusal ("the input", options.input);
+
+            if (! w.mayReplaceState && FileWrite::isSameFile (w.file, options.stateFile))
+                return refusal ("the state file", options.stateFile);
+        }
+
+        return {};
     }
 
     /** Writes an output, warning on stderr of samples an integer format clipped; returns the
@@ -91,7 +130,7 @@ int main (int argc, char* argv[])
     const auto options = RenderCommandLine::parse (args, error);
 
     if (! options)
-        return failWith (error);
+        return failWith (error, CommandLine::usageError);
 
     if (options->help)
     {
@@ -122,8 +161,12 @@ int main (int argc, char* argv[])
     if (options->isBatch())
         return BatchRender::run (*options);
 
-    if (auto problem = OfflineRender::configure (processor, *options); problem.isNotEmpty())
+    // Refused before anything is read or rendered.
+    if (auto problem = overwrittenInput (*options); problem.isNotEmpty())
         return failWith (problem);
+
+    if (auto refusal = OfflineRender::configure (processor, *options); refusal.refused())
+        return failWith (refusal);
 
     auto saveState = [&]() -> juce::String
     {
@@ -161,6 +204,9 @@ int main (int argc, char* argv[])
 
     if (! source)
         return failWith (error);
+
+    if (auto note = OfflineRender::crossoverNote (OfflineRender::crossovers (processor), source->sampleRate); note.isNotEmpty())
+        std::cerr << "velmora-render: " << note << std::endl;
 
     std::unique_ptr<Snapshot> snapshot;
 

@@ -12,14 +12,7 @@ namespace
 {
     bool isNumber (const juce::String& text)
     {
-        const auto t = text.trim();
-        if (t.isEmpty())
-            return false;
-
-        auto* end = (char*) nullptr;
-        const auto utf8 = t.toStdString();
-        std::strtod (utf8.c_str(), &end);
-        return end != nullptr && *end == '\0';
+        return CommandLine::isDecimalNumber (text.trim().toStdString());
     }
 
     /** Reads `text` as a whole number from `lowest` to `highest` into `result`, or says why not. */
@@ -61,6 +54,7 @@ std::optional<RenderOptions> RenderCommandLine::parse (const juce::StringArray& 
 {
     RenderOptions options;
     juce::StringArray positional;
+    juce::StringArray named;   // every option and file on the line, in order, without the options' values
 
     for (int i = 0; i < args.size(); ++i)
     {
@@ -68,9 +62,9 @@ std::optional<RenderOptions> RenderCommandLine::parse (const juce::StringArray& 
 
         auto value = [&]() -> std::optional<juce::String>
         {
-            if (i + 1 >= args.size())
+            if (i + 1 >= args.size() || args[i + 1].isEmpty())
             {
-                error = arg + " needs a value";
+                error = arg + (i + 1 >= args.size() ? " needs a value" : " needs a value, not an empty one");
                 return std::nullopt;
             }
             return args[++i];
@@ -81,6 +75,15 @@ std::optional<RenderOptions> RenderCommandLine::parse (const juce::StringArray& 
             options.help = true;
             return options;
         }
+
+        // A second value would silently replace the first; only --set adds up.
+        if (arg.startsWith ("-") && arg.length() > 1 && arg != "--set" && named.contains (arg))
+        {
+            error = arg + " is given twice";
+            return std::nullopt;
+        }
+
+        named.add (arg);
 
         if (arg == "--demo")
         {
@@ -107,7 +110,15 @@ std::optional<RenderOptions> RenderCommandLine::parse (const juce::StringArray& 
             else if (arg == "--save-state")
                 options.saveStateFile = cwd.getChildFile (*v);
             else if (arg == "--snapshot")
+            {
+                // The editor is painted as a PNG, whatever the name says.
+                if (! v->endsWithIgnoreCase (".png"))
+                {
+                    error = "--snapshot paints a PNG: the name must end in .png (got '" + *v + "')";
+                    return std::nullopt;
+                }
                 options.snapshotFile = cwd.getChildFile (*v);
+            }
             else if (arg == "--out-dir")
                 options.outDir = cwd.getChildFile (*v);
             else if (arg == "--jobs")
@@ -154,16 +165,41 @@ std::optional<RenderOptions> RenderCommandLine::parse (const juce::StringArray& 
         }
     }
 
+    // Writing the demo and listing presets do nothing else: whatever else is given would be ignored.
+    const auto alone = [&] (const juce::String& form, const juce::StringArray& own)
+    {
+        for (const auto& word : named)
+        {
+            if (! own.contains (word))
+            {
+                error = form + " takes nothing else (got '" + word + "')";
+                return false;
+            }
+        }
+        return true;
+    };
+
+    if (options.writeDemo != juce::File())
+    {
+        if (! alone ("--write-demo FILE", { "--write-demo" }))
+            return std::nullopt;
+
+        error = AudioFiles::checkOutputName (options.writeDemo);
+        return error.isEmpty() ? std::make_optional (options) : std::nullopt;
+    }
+
+    if (options.listPresets)
+        return alone ("--list-presets", { "--list-presets", "--list-factory-presets" }) ? std::make_optional (options) : std::nullopt;
+
     if (options.isBatch())
     {
-        if (options.writeDemo != juce::File() || options.demoInput || options.snapshotFile != juce::File()
-            || options.saveStateFile != juce::File())
+        if (options.demoInput || options.snapshotFile != juce::File() || options.saveStateFile != juce::File())
         {
-            error = "--out-dir renders files only: not with --demo, --write-demo, --snapshot or --save-state";
+            error = "--out-dir renders files only: not with --demo, --snapshot or --save-state";
             return std::nullopt;
         }
 
-        if (positional.isEmpty() && ! options.listPresets)
+        if (positional.isEmpty())
         {
             error = "usage: velmora-render --out-dir DIR [--jobs N] [options] INPUT... (see --help)";
             return std::nullopt;
@@ -182,28 +218,33 @@ std::optional<RenderOptions> RenderCommandLine::parse (const juce::StringArray& 
         return std::nullopt;
     }
 
-    if (options.writeDemo != juce::File())
+    // Saving a state needs no audio; what only a render uses would be ignored.
+    if (positional.isEmpty() && ! options.demoInput && options.saveStateFile != juce::File())
     {
-        if (! positional.isEmpty())
+        for (const auto* renderOnly : { "--snapshot", "--tail", "--block" })
         {
-            error = "--write-demo FILE takes no other files";
-            return std::nullopt;
+            if (named.contains (renderOnly))
+            {
+                error = juce::String (renderOnly) + " goes with a render: INPUT OUTPUT or --demo OUTPUT";
+                return std::nullopt;
+            }
         }
-
-        error = AudioFiles::checkOutputName (options.writeDemo);
-        return error.isEmpty() ? std::make_optional (options) : std::nullopt;
+        return options;
     }
 
     const auto expected = options.demoInput ? 1 : 2;
+    const juce::String usage =
+        options.demoInput ? "usage: velmora-render --demo OUTPUT [options]" : "usage: velmora-render INPUT OUTPUT [options]";
 
-    // Listing presets or saving a state needs no audio.
-    if (positional.isEmpty() && ! options.demoInput && (options.listPresets || options.saveStateFile != juce::File()))
-        return options;
-
-    if (positional.size() != expected)
+    if (positional.size() > expected)
     {
-        error = options.demoInput ? "usage: velmora-render --demo OUTPUT [options]"
-                                  : "usage: velmora-render INPUT OUTPUT [options] (see --help)";
+        error = "unexpected argument '" + positional[expected] + "' (" + usage + "; see --help)";
+        return std::nullopt;
+    }
+
+    if (positional.size() < expected)
+    {
+        error = usage + " (see --help)";
         return std::nullopt;
     }
 
@@ -318,7 +359,7 @@ namespace
     }
 }
 
-juce::String RenderCommandLine::loadPreset (PresetManager& presets, const juce::String& name)
+Refusal RenderCommandLine::loadPreset (PresetManager& presets, const juce::String& name)
 {
     const auto wanted = name.trim();
 
@@ -330,7 +371,7 @@ juce::String RenderCommandLine::loadPreset (PresetManager& presets, const juce::
             presets.loadPresetAtIndex ((int) i);
 
             if (presets.currentIndex != (int) i)
-                return "preset '" + fullName (entry) + "' could not be read";
+                return { "preset '" + fullName (entry) + "' could not be read" };
 
             return {};
         }
@@ -352,7 +393,7 @@ juce::String RenderCommandLine::loadPreset (PresetManager& presets, const juce::
     for (size_t i = 0; i < std::min<size_t> (3, candidates.size()); ++i)
         near.add ("'" + std::get<2> (candidates[i]) + "'");
 
-    return "unknown preset '" + wanted + "'; nearest: " + near.joinIntoString (", ") + " (see --list-presets)";
+    return { "unknown preset '" + wanted + "'; nearest: " + near.joinIntoString (", ") + " (see --list-presets)", CommandLine::usageError };
 }
 
 namespace
@@ -432,17 +473,20 @@ end. OUTPUT is written stereo, the input followed by the reverb's tail, in the f
 its name asks for: .wav as 32-bit float, .aiff, .aif or .flac as 24-bit integers
 (any other name is refused). An integer format clips what goes beyond full scale:
 the file is still written, and a warning says how many samples clipped and the peak.
+An OUTPUT that is the INPUT, by any name or link, is refused before anything renders.
 
 With --out-dir, every INPUT goes through the same settings into DIR under its own
 name (vocal.flac becomes DIR/vocal.wav), N files at a time; the render of each is
 the same as the single-file form gives. A file that fails is reported on a line of
-its own while the others go on, and the exit status is then non-zero. A batch in
+its own while the others go on, and the exit status is then 1. A batch in
 which an output would overwrite an input or another output is refused before
 anything is rendered.
 
 options:
   --set ID=VALUE    set a parameter, in its own unit (repeat for more):
-                    crossoverFreq1..3 in Hz (20 to 20000),
+                    crossoverFreq1..3 in Hz (20 to 20000; the sound keeps each split
+                    5 % above the one below and under 0.49 x the rate, and a line
+                    says so when that moves the ones given),
                     masterInputGainDb, masterOutputGainDb in dB (-24 to 24),
                     and per band b = 0..3 (0 is the lowest band):
 )" + bandParameterHelp()
@@ -466,6 +510,10 @@ options:
   --help            this text
 
 The settings apply in this order: --state, then --preset, then every --set.
-Errors are reported on one line and no output file is written.
+Errors are reported on one line and no output file is written. Exit status: 0 when
+every output was written; 1 when a file could not be read, rendered or written, or an
+output would overwrite an input (with --out-dir: at least one file failed); 2 when the
+command line is wrong (an unknown option, word, parameter ID or preset, a value that
+is not a number or is out of range), and then nothing is rendered.
 )";
 }

@@ -1,26 +1,54 @@
-// velmora-skin: draws the plug-in's skin and the overlay kit's images as PNG files, or a preview
-// of the assembled surface. Runs without a display.
+// velmora-skin: draws the plug-in's skin and the overlay kit's images as PNG files, the application's
+// icon, or a preview of the assembled surface. Runs without a display.
 
+#include "CommandLine.h"
 #include "FileWrite.h"
 #include "SkinArt.h"
 
 #include <iostream>
+#include <optional>
+#include <vector>
 
 namespace
 {
-    int usage()
+    const char* const helpText = "velmora-skin: draws the plug-in's skin and the overlay kit's images as PNG files, the\n"
+                                 "application's icon, or a preview of the assembled surface.\n"
+                                 "\n"
+                                 "usage: velmora-skin [--fonts DIR] --skin DIR --context DIR\n"
+                                 "       velmora-skin [--fonts DIR] --preview OUT.png [--area X,Y,W,H] [--scale S]\n"
+                                 "       velmora-skin --icons DIR --sizes N,N,...\n"
+                                 "  --fonts    folder with SpaceGrotesk-Medium.ttf, -Bold.ttf and -Regular.ttf\n"
+                                 "             (default: the ones the build fetched, " VELMORA_BUILD_FONT_DIR ")\n"
+                                 "  --skin     writes the plate and its overlays (two pixels per unit)\n"
+                                 "  --context  writes the overlay kit's panel and button images\n"
+                                 "  --icons    writes the application's icon as velmora-N.png for each of the --sizes,\n"
+                                 "             16 to 1024 pixels\n"
+                                 "  --preview  the plate with every latched and lit state and sample lettering, the whole\n"
+                                 "             1200 x 880 canvas at 100 % unless --area and --scale (up to 8) say otherwise\n"
+                                 "\n"
+                                 "Exit status: 0 when everything was drawn, 1 when a file could not be read or written,\n"
+                                 "2 when the command line is wrong.\n";
+
+    int refuse (const juce::String& message)
     {
-        std::cerr << "usage: velmora-skin [--fonts DIR] --skin DIR --context DIR\n"
-                     "       velmora-skin [--fonts DIR] --preview OUT.png [--area X,Y,W,H] [--scale S]\n"
-                     "       velmora-skin --icons DIR --sizes N,N,...\n"
-                     "  --fonts    folder with SpaceGrotesk-Medium.ttf, -Bold.ttf and -Regular.ttf\n"
-                     "             (default: the ones the build fetched, " VELMORA_BUILD_FONT_DIR ")\n"
-                     "  --skin     writes the plate and its overlays (two pixels per unit)\n"
-                     "  --context  writes the overlay kit's panel and button images\n"
-                     "  --icons    writes the application's icon as velmora-N.png for each of the --sizes\n"
-                     "  --preview  the plate with every latched and lit state and sample lettering,\n"
-                     "             the whole 1200 x 880 canvas at 100 % unless --area and --scale say otherwise\n";
-        return 2;
+        std::cerr << "velmora-skin: " << message << " (see --help)\n";
+        return CommandLine::usageError;
+    }
+
+    /** Numbers separated by commas, each written in decimals; nothing if one is not. */
+    std::optional<std::vector<float>> numberList (const juce::String& text)
+    {
+        std::vector<float> numbers;
+
+        for (const auto& item : juce::StringArray::fromTokens (text, ",", ""))
+        {
+            if (! CommandLine::isDecimalNumber (item.trim().toStdString()))
+                return std::nullopt;
+
+            numbers.push_back (item.getFloatValue());
+        }
+
+        return numbers;
     }
 
     juce::Typeface::Ptr loadFace (const juce::File& file)
@@ -69,38 +97,95 @@ int main (int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         args.add (juce::String::fromUTF8 (argv[i]));
 
-    const auto option = [&] (const char* name) -> juce::String
+    if (args.contains ("--help") || args.contains ("-h"))
     {
-        const auto i = args.indexOf (name);
-        return i >= 0 && i + 1 < args.size() ? args[i + 1] : juce::String();
-    };
+        std::cout << helpText;
+        return CommandLine::done;
+    }
+
+    // Every option takes a value and is given once.
+    const juce::StringArray known { "--fonts", "--skin", "--context", "--preview", "--area", "--scale", "--icons", "--sizes" };
+    juce::StringPairArray values;
+
+    for (int i = 0; i < args.size(); i += 2)
+    {
+        const auto& arg = args[i];
+
+        if (! known.contains (arg))
+            return refuse ((arg.startsWith ("-") ? "unknown option " : "unexpected argument ") + arg);
+
+        if (values.containsKey (arg))
+            return refuse (arg + " is given twice");
+
+        if (i + 1 >= args.size() || args[i + 1].isEmpty())
+            return refuse (arg + " needs a value");
+
+        values.set (arg, args[i + 1]);
+    }
+
+    const auto given = [&] (const char* name) { return values.containsKey (name); };
+    const auto option = [&] (const char* name) { return values[name]; };
+
+    // A run draws one thing; an option of another would be ignored.
+    const auto icons = given ("--icons"), preview = given ("--preview"), skin = given ("--skin") || given ("--context");
+
+    if ((int) icons + (int) preview + (int) skin != 1)
+        return refuse ("one of --skin/--context, --preview or --icons, each a run of its own");
+
+    if (given ("--sizes") != icons)
+        return refuse (icons ? "--icons needs --sizes" : "--sizes goes with --icons");
+
+    for (const auto* previewOnly : { "--area", "--scale" })
+        if (given (previewOnly) && ! preview)
+            return refuse (juce::String (previewOnly) + " goes with --preview");
+
+    if (preview && ! option ("--preview").endsWithIgnoreCase (".png"))
+        return refuse ("--preview paints a PNG: the name must end in .png (got '" + option ("--preview") + "')");
+
+    if (icons && given ("--fonts"))
+        return refuse ("--fonts goes with --skin, --context or --preview: the icon has no lettering");
 
     // Relative paths are taken from the folder the tool runs in; without --fonts, the faces are the
     // ones the build fetched, wherever the tool runs from.
     const auto cwd = juce::File::getCurrentWorkingDirectory();
 
-    // The icon has no lettering, so it needs no typefaces.
-    if (const auto iconDir = option ("--icons"); iconDir.isNotEmpty())
+    if (icons)
     {
-        std::vector<skinart::Layer> icons;
+        std::vector<skinart::Layer> layers;
         for (const auto& size : juce::StringArray::fromTokens (option ("--sizes"), ",", ""))
         {
-            if (! size.containsOnly ("0123456789") || size.getIntValue() < 16 || size.getIntValue() > 1024)
-                return usage();
+            if (size.isEmpty() || ! size.containsOnly ("0123456789") || size.length() > 4 || size.getIntValue() < 16
+                || size.getIntValue() > 1024)
+                return refuse ("--sizes takes sizes in pixels from 16 to 1024, separated by commas (got '" + option ("--sizes") + "')");
 
-            icons.push_back ({ "velmora-" + size, skinart::appIcon (size.getIntValue()) });
+            layers.push_back ({ "velmora-" + size, skinart::appIcon (size.getIntValue()) });
         }
 
-        if (icons.empty())
-            return usage();
-
-        return writeAll (icons, cwd.getChildFile (iconDir)) ? 0 : 1;
+        return writeAll (layers, cwd.getChildFile (option ("--icons"))) ? CommandLine::done : CommandLine::failed;
     }
 
-    if (args.contains ("--fonts") && option ("--fonts").isEmpty())
-        return usage();
+    juce::Rectangle<float> area (0.0f, 0.0f, 1200.0f, 880.0f);
+    auto scale = 1.0f;
 
-    const auto fonts = option ("--fonts").isNotEmpty() ? cwd.getChildFile (option ("--fonts")) : juce::File (VELMORA_BUILD_FONT_DIR);
+    if (given ("--area"))
+    {
+        const auto a = numberList (option ("--area"));
+        if (! a || a->size() != 4 || (*a)[2] <= 0.0f || (*a)[3] <= 0.0f)
+            return refuse ("--area takes X,Y,W,H in design units, W and H above 0 (got '" + option ("--area") + "')");
+
+        area = { (*a)[0], (*a)[1], (*a)[2], (*a)[3] };
+    }
+
+    if (given ("--scale"))
+    {
+        const auto s = numberList (option ("--scale"));
+        if (! s || s->size() != 1 || ! ((*s)[0] > 0.0f && (*s)[0] <= 8.0f))
+            return refuse ("--scale takes a number above 0 and up to 8 (got '" + option ("--scale") + "')");
+
+        scale = (*s)[0];
+    }
+
+    const auto fonts = given ("--fonts") ? cwd.getChildFile (option ("--fonts")) : juce::File (VELMORA_BUILD_FONT_DIR);
     skinart::Faces faces { loadFace (fonts.getChildFile ("SpaceGrotesk-Medium.ttf")),
                            loadFace (fonts.getChildFile ("SpaceGrotesk-Bold.ttf")),
                            loadFace (fonts.getChildFile ("SpaceGrotesk-Regular.ttf")) };
@@ -111,33 +196,19 @@ int main (int argc, char** argv)
                   << fonts.getFullPathName()
                   << (fonts != juce::File (VELMORA_BUILD_FONT_DIR) ? " (without --fonts: the build's, " VELMORA_BUILD_FONT_DIR ")" : "")
                   << "\n";
-        return 1;
+        return CommandLine::failed;
     }
 
     skinart::Renderer renderer (faces);
 
-    if (const auto previewPath = option ("--preview"); previewPath.isNotEmpty())
-    {
-        juce::Rectangle<float> area (0.0f, 0.0f, 1200.0f, 880.0f);
-        if (const auto a = juce::StringArray::fromTokens (option ("--area"), ",", ""); a.size() == 4)
-            area = { a[0].getFloatValue(), a[1].getFloatValue(), a[2].getFloatValue(), a[3].getFloatValue() };
+    if (preview)
+        return writePng (renderer.preview (area, scale), cwd.getChildFile (option ("--preview"))) ? CommandLine::done : CommandLine::failed;
 
-        const auto scale = option ("--scale").isNotEmpty() ? option ("--scale").getFloatValue() : 1.0f;
-        if (area.isEmpty() || scale <= 0.0f || scale > 8.0f)
-            return usage();
+    if (given ("--skin") && ! writeAll (renderer.skinLayers(), cwd.getChildFile (option ("--skin"))))
+        return CommandLine::failed;
 
-        return writePng (renderer.preview (area, scale), cwd.getChildFile (previewPath)) ? 0 : 1;
-    }
+    if (given ("--context") && ! writeAll (renderer.contextLayers(), cwd.getChildFile (option ("--context"))))
+        return CommandLine::failed;
 
-    const auto skinDir = option ("--skin"), contextDir = option ("--context");
-    if (skinDir.isEmpty() && contextDir.isEmpty())
-        return usage();
-
-    if (skinDir.isNotEmpty() && ! writeAll (renderer.skinLayers(), cwd.getChildFile (skinDir)))
-        return 1;
-
-    if (contextDir.isNotEmpty() && ! writeAll (renderer.contextLayers(), cwd.getChildFile (contextDir)))
-        return 1;
-
-    return 0;
+    return CommandLine::done;
 }

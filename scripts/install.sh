@@ -10,14 +10,18 @@ artefacts="$build/Velmora_artefacts/Release"
 vst3="$HOME/.vst3/Velmora.vst3"
 lv2="$HOME/.lv2/Velmora.lv2"
 
+[ $# -le 1 ] || { echo "install.sh: unexpected argument '$2' (usage: scripts/install.sh [--uninstall])" >&2; exit 2; }
 case "${1:-}" in
     "") ;;
     --uninstall)
         rm -rf "$vst3" "$lv2"
         echo "removed $vst3 and $lv2"
         exit 0 ;;
-    -h|--help) sed -n '2,6p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
-    *) echo "install: unknown argument '$1' (usage: scripts/install.sh [--uninstall])" >&2; exit 2 ;;
+    -h|--help)
+        echo "usage: scripts/install.sh [--uninstall]"
+        echo "Builds Velmora and installs the VST3 and LV2 into your ~/.vst3 and ~/.lv2 (--uninstall removes them)."
+        exit 0 ;;
+    *) echo "install.sh: unexpected argument '$1' (usage: scripts/install.sh [--uninstall])" >&2; exit 2 ;;
 esac
 
 "$root/scripts/setup.sh"

@@ -7,11 +7,15 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${VELMORA_BUILD_DIR:-$root/build}"
 
-case "${1:-}" in
-    "") ;;
-    -h|--help) sed -n '2,5p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
-    *) echo "package: unknown argument '$1' (usage: scripts/package.sh)" >&2; exit 2 ;;
-esac
+if [ $# -gt 0 ]; then
+    case "$1" in
+        -h|--help)
+            echo "usage: scripts/package.sh"
+            echo "Builds the Debian package into dist/ (as root); it takes no arguments."
+            exit 0 ;;
+        *) echo "package.sh: unexpected argument '$1': it takes none (see --help)" >&2; exit 2 ;;
+    esac
+fi
 
 started=$SECONDS
 step() { echo "== package: $* ($((SECONDS - started)) s)"; }

@@ -19,6 +19,8 @@ for command in cmake ctest apt-get dpkg dpkg-query npm clang clang++ qemu-aarch6
 done
 export PATH="$work/stand-ins:$PATH"
 export VELMORA_RENDER="$work/stand-ins/velmora-render"
+export HOME="$work/home"   # install.sh --uninstall removes this user's plug-ins
+mkdir -p "$HOME/.vst3/Velmora.vst3" "$HOME/.lv2/Velmora.lv2"
 export VELMORA_BUILD_DIR="$work/build" VELMORA_ASAN_BUILD_DIR="$work/build-asan" VELMORA_TSAN_BUILD_DIR="$work/build-tsan"
 
 # check SCRIPT STATUS PATTERN ARGS...: with 0 the PATTERN is on stdout, otherwise on stderr's one
@@ -39,7 +41,7 @@ check() {
 }
 
 for help in --help -h; do
-    for script in bench.sh build.sh fuzz.sh portable-check.sh render-check.sh sanitize.sh setup.sh test.sh; do
+    for script in bench.sh build.sh fuzz.sh install.sh package.sh portable-check.sh render-check.sh sanitize.sh setup.sh test.sh; do
         check "$script" 0 "usage: scripts/$script" $help
     done
 done
@@ -51,6 +53,9 @@ check fuzz.sh           2 "unknown option '--bogus'"                   --bogus
 check fuzz.sh           2 "SECONDS must be a whole number above 0 (got '0')" 0
 check fuzz.sh           2 "SECONDS must be a whole number above 0 (got '1m')" 1m
 check fuzz.sh           2 "unexpected argument 'state'"                10 state
+check install.sh        2 "unexpected argument '--uninstal'"          --uninstal
+check install.sh        2 "unexpected argument 'now'"                 --uninstall now
+check package.sh        2 "unexpected argument 'now': it takes none"  now
 check portable-check.sh 2 "unknown build 'arm'"                        arm
 check portable-check.sh 2 "unknown build ''"                           ""
 check portable-check.sh 2 "unexpected argument 'clang'"                lanes clang
@@ -66,6 +71,12 @@ check sanitize.sh       2 "unknown sanitizer 'adress': address, thread or all" a
 check sanitize.sh       2 "unexpected argument 'thread'"               address thread
 check setup.sh          2 "unexpected argument 'now': it takes none"   now
 check test.sh           2 "unexpected argument 'dsp': it takes none"   dsp
+
+# --uninstall removes the home folder's two plug-in bundles and nothing else.
+mkdir -p "$HOME/.vst3/Other.vst3"
+check install.sh        0 "removed"                                    --uninstall
+[ ! -e "$HOME/.vst3/Velmora.vst3" ] && [ ! -e "$HOME/.lv2/Velmora.lv2" ] || fail "install.sh --uninstall left a bundle"
+[ -d "$HOME/.vst3/Other.vst3" ] || fail "install.sh --uninstall removed another plug-in"
 
 if [ "$failures" -eq 0 ]; then echo "script command lines: all checks passed"; fi
 exit $((failures > 0))

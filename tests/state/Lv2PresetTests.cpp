@@ -3,6 +3,7 @@
 // the URI that hosts' sessions store.
 
 #include "PluginProcessor.h"
+#include "support/ProcessorFixture.h"
 #include "PresetTurtle.h"
 #include "state/FactoryPresets.h"
 
@@ -12,15 +13,6 @@ using namespace vlm;
 
 namespace
 {
-    std::map<juce::String, float> parameterValues (ReverbPluginAudioProcessor& p)
-    {
-        std::map<juce::String, float> values;
-        for (auto* param : p.getParameters())
-            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param))
-                values[ranged->paramID] = p.apvts.getRawParameterValue (ranged->paramID)->load();
-        return values;
-    }
-
     const juce::String pluginUri { "https://orvanta.audio/plugins/velmora" };
 }
 

@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "support/ProcessorFixture.h"
 #include "state/StateBlob.h"
 
 #include <gtest/gtest.h>
@@ -7,15 +8,6 @@ using namespace vlm;
 
 namespace
 {
-    std::map<juce::String, float> parameterValues (ReverbPluginAudioProcessor& p)
-    {
-        std::map<juce::String, float> values;
-        for (auto* param : p.getParameters())
-            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param))
-                values[ranged->paramID] = p.apvts.getRawParameterValue (ranged->paramID)->load();
-        return values;
-    }
-
     void randomise (ReverbPluginAudioProcessor& p, int seed)
     {
         juce::Random random (seed);

@@ -3,10 +3,21 @@
 #include "PluginProcessor.h"
 
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace vlm
 {
+    /** Every parameter's real value, by ID: what a state or preset left the processor with. */
+    inline std::map<juce::String, float> parameterValues (ReverbPluginAudioProcessor& p)
+    {
+        std::map<juce::String, float> values;
+        for (auto* param : p.getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param))
+                values[ranged->paramID] = p.apvts.getRawParameterValue (ranged->paramID)->load();
+        return values;
+    }
+
     /** A processor prepared like a host would, with helpers to set parameters in their own units
         and to run signals through it block by block. */
     struct ProcessorFixture

@@ -109,7 +109,7 @@ namespace vlm
     void ReverbPluginAudioProcessorEditor::copyPresetName()
     {
         auto& presets = reverbProcessor.getPresetManager();
-        surface.setProgram (presets.currentCategory, presets.currentName);
+        surface.setProgram (presets.getCurrentCategory(), presets.getCurrentName());
     }
 
     void ReverbPluginAudioProcessorEditor::syncPresetName()
@@ -180,19 +180,12 @@ namespace vlm
 
     void ReverbPluginAudioProcessorEditor::stepProgram (int delta)
     {
-        auto& presets = reverbProcessor.getPresetManager();
-        const auto count = (int) presets.entries.size();
-
-        if (count == 0)
-            return;
-
-        loadProgram ((delta + count + std::max (presets.currentIndex, 0)) % count);
+        reverbProcessor.getPresetManager().stepPreset (delta);
+        syncPresetName();
     }
 
-    juce::PopupMenu ReverbPluginAudioProcessorEditor::programListMenu()
+    juce::PopupMenu ReverbPluginAudioProcessorEditor::programListMenu (const std::vector<PresetManager::Entry>& entries, int currentIndex)
     {
-        auto& presets = reverbProcessor.getPresetManager();
-
         juce::PopupMenu top, sub;
         top.setLookAndFeel (&lookAndFeel);
         juce::String category;
@@ -209,9 +202,9 @@ namespace vlm
             sub.clear();
         };
 
-        for (int j = 0; j < (int) presets.entries.size(); ++j)
+        for (int j = 0; j < (int) entries.size(); ++j)
         {
-            const auto& entry = presets.entries[(size_t) j];
+            const auto& entry = entries[(size_t) j];
 
             if (j == 0)
                 category = entry.category;
@@ -221,7 +214,7 @@ namespace vlm
                 category = entry.category;
             }
 
-            sub.addItem (j + 1, entry.name, true, j == presets.currentIndex);
+            sub.addItem (j + 1, entry.name, true, j == currentIndex);
         }
 
         flush();
@@ -230,14 +223,16 @@ namespace vlm
 
     void ReverbPluginAudioProcessorEditor::showPresetList()
     {
-        const auto anchor = surface.key (ui::Surface::Key::programName).getScreenBounds();
+        const auto& presets = reverbProcessor.getPresetManager();
+        auto menu = programListMenu (presets.getEntries(), presets.getCurrentIndex());
+        const auto& anchor = surface.key (ui::Surface::Key::programName);
 
-        programListMenu().showMenuAsync (juce::PopupMenu::Options()
-                                             .withParentComponent (&surface)   // so the menu takes the window's scale
-                                             .withTargetScreenArea (anchor)
-                                             .withMinimumWidth (std::max (250, surface.key (ui::Surface::Key::programName).getWidth())),
-                                         [safe = juce::Component::SafePointer<ReverbPluginAudioProcessorEditor> (this)] (int result)
-                                         {
+        menu.showMenuAsync (juce::PopupMenu::Options()
+                                .withParentComponent (&surface)   // so the menu takes the window's scale
+                                .withTargetScreenArea (anchor.getScreenBounds())
+                                .withMinimumWidth (std::max (250, anchor.getWidth())),
+                            [safe = juce::Component::SafePointer<ReverbPluginAudioProcessorEditor> (this)] (int result)
+                            {
             if (result >= 1 && safe != nullptr)
                 safe->post ([result] (ReverbPluginAudioProcessorEditor& editor) { editor.loadProgram (result - 1); });
         });
@@ -282,11 +277,11 @@ namespace vlm
         {
             case resetToInit:
             {
-                const auto init =
-                    std::find_if (presets.entries.begin(), presets.entries.end(), [] (const PresetManager::Entry& e) { return e.isInit; });
+                const auto& entries = presets.getEntries();
+                const auto init = std::find_if (entries.begin(), entries.end(), [] (const PresetManager::Entry& e) { return e.isInit; });
 
-                if (init != presets.entries.end())
-                    presets.loadPresetAtIndex ((int) std::distance (presets.entries.begin(), init));
+                if (init != entries.end())
+                    presets.loadPresetAtIndex ((int) std::distance (entries.begin(), init));
 
                 syncPresetName();
                 showFlash ("Factory state restored");
@@ -351,9 +346,7 @@ namespace vlm
                     return "Could not write the preset. Check that the folder is writable and the disk is not full.";
             }
 
-            presets.currentName = name;
-            presets.currentCategory = "User";
-            presets.rescanAll();
+            presets.userPresetSaved (name);
         }
 
         syncPresetName();
@@ -371,23 +364,7 @@ namespace vlm
         if (document == nullptr || ! ParameterState::restore (reverbProcessor.apvts, *document))
             return "Could not read this preset.";
 
-        auto& presets = reverbProcessor.getPresetManager();
-        presets.currentName = file.getFileNameWithoutExtension();
-        presets.currentCategory = {};
-        presets.currentIndex = -1;
-
-        for (int i = 0; i < (int) presets.entries.size(); ++i)
-        {
-            const auto& entry = presets.entries[(size_t) i];
-
-            if (! entry.isFactory && ! entry.isInit && samePath (entry.file, file))
-            {
-                presets.currentIndex = i;
-                presets.currentCategory = entry.category;
-                break;
-            }
-        }
-
+        reverbProcessor.getPresetManager().presetFileLoaded (file);
         syncPresetName();
         return {};
     }

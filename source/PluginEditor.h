@@ -1,5 +1,6 @@
 #pragma once
 
+#include "state/PresetManager.h"
 #include "ui/VlmContext.h"
 #include "ui/VlmSurface.h"
 #include "ui/VlmTheme.h"
@@ -42,8 +43,9 @@ namespace vlm
 
         void chooseWindowSize (int percent);
 
-        /** The program list: one sub-menu per run of a category, item ID = list index + 1. */
-        juce::PopupMenu programListMenu();
+        /** The program list of these entries: one sub-menu per run of a category, item ID = list
+            index + 1, the current entry ticked. */
+        juce::PopupMenu programListMenu (const std::vector<PresetManager::Entry>& entries, int currentIndex);
         void showPresetList();
 
         juce::PopupMenu mainMenu();

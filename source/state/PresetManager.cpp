@@ -20,6 +20,12 @@ namespace vlm
             const auto index = factoryCategoryOrder.indexOf (category);
             return index >= 0 ? index : factoryCategoryOrder.size();
         }
+
+        /** Preset paths compare without regard to case: the user may type a folder in any case. */
+        bool samePath (const juce::File& a, const juce::File& b)
+        {
+            return a.getFullPathName().equalsIgnoreCase (b.getFullPathName());
+        }
     }
 
     PresetManager::PresetManager (juce::AudioProcessorValueTreeState& tree) : parameters (tree) {}
@@ -76,6 +82,47 @@ namespace vlm
 
         entries.insert (entries.end(), presets.begin(), presets.end());
         findCurrentIndex();
+    }
+
+    void PresetManager::stepPreset (int delta)
+    {
+        const auto count = (int) entries.size();
+
+        if (count > 0)
+            loadPresetAtIndex ((delta + count + std::max (currentIndex, 0)) % count);
+    }
+
+    void PresetManager::stateRestored (const juce::String& name, const juce::String& category)
+    {
+        currentName = name;
+        currentCategory = category;
+        findCurrentIndex();
+    }
+
+    void PresetManager::userPresetSaved (const juce::String& name)
+    {
+        currentName = name;
+        currentCategory = "User";
+        rescanAll();
+    }
+
+    void PresetManager::presetFileLoaded (const juce::File& file)
+    {
+        currentName = file.getFileNameWithoutExtension();
+        currentCategory = {};
+        currentIndex = -1;
+
+        for (int i = 0; i < (int) entries.size(); ++i)
+        {
+            const auto& entry = entries[(size_t) i];
+
+            if (! entry.isFactory && ! entry.isInit && samePath (entry.file, file))
+            {
+                currentIndex = i;
+                currentCategory = entry.category;
+                break;
+            }
+        }
     }
 
     void PresetManager::findCurrentIndex()

@@ -1,8 +1,7 @@
 #include "PluginEditor.h"
 
 #include "PluginProcessor.h"
-#include "state/ParameterState.h"
-#include "state/UntrustedXml.h"
+#include "state/PresetFile.h"
 #include "ui/VlmFonts.h"
 #include "ui/VlmLayout.h"
 
@@ -19,11 +18,6 @@ namespace vlm
 
         /** Where the status flash is drawn, on the canvas. */
         const juce::Rectangle<float> flashBox { 400.0f, 784.0f, 400.0f, 36.0f };
-
-        bool samePath (const juce::File& a, const juce::File& b)
-        {
-            return a.getFullPathName().equalsIgnoreCase (b.getFullPathName());
-        }
     }
 
     ReverbPluginAudioProcessorEditor::ReverbPluginAudioProcessorEditor (ReverbPluginAudioProcessor& p) :
@@ -328,23 +322,16 @@ namespace vlm
         auto& presets = reverbProcessor.getPresetManager();
         const auto folder = presets.getPresetsDirectory();
 
-        if (! samePath (file.getParentDirectory(), folder))
+        if (! PresetFile::samePath (file.getParentDirectory(), folder))
             return "Save in the user preset folder shown above.";
 
+        // Whatever extension was typed, a preset is an .xml file.
         const auto name = file.getFileNameWithoutExtension();
 
         if (name.isNotEmpty())
         {
-            const auto state = reverbProcessor.apvts.copyState();
-
-            if (state.isValid())
-            {
-                const auto xml = state.createXml();
-
-                // Written through a temporary file, so a failed write leaves no half-written preset.
-                if (xml == nullptr || ! folder.createDirectory() || ! xml->writeTo (folder.getChildFile (name + ".xml")))
-                    return "Could not write the preset. Check that the folder is writable and the disk is not full.";
-            }
+            if (! PresetFile::save (reverbProcessor.apvts, folder.getChildFile (name + ".xml")))
+                return "Could not write the preset. Check that the folder is writable and the disk is not full.";
 
             presets.userPresetSaved (name);
         }
@@ -355,13 +342,7 @@ namespace vlm
 
     juce::String ReverbPluginAudioProcessorEditor::loadFrom (const juce::File& file)
     {
-        juce::MemoryBlock bytes;
-        const auto document =
-            file.existsAsFile() && file.loadFileAsData (bytes) ? parseUntrustedXml (bytes.getData(), bytes.getSize()) : nullptr;
-
-        // A document that is not a preset would reset every parameter, so it is refused like one
-        // that cannot be parsed.
-        if (document == nullptr || ! ParameterState::restore (reverbProcessor.apvts, *document))
+        if (! PresetFile::load (reverbProcessor.apvts, file))
             return "Could not read this preset.";
 
         reverbProcessor.getPresetManager().presetFileLoaded (file);

@@ -2,7 +2,7 @@
 
 #include "state/FactoryPresets.h"
 #include "state/ParameterState.h"
-#include "state/UntrustedXml.h"
+#include "state/PresetFile.h"
 
 #include <algorithm>
 
@@ -19,12 +19,6 @@ namespace vlm
         {
             const auto index = factoryCategoryOrder.indexOf (category);
             return index >= 0 ? index : factoryCategoryOrder.size();
-        }
-
-        /** Preset paths compare without regard to case: the user may type a folder in any case. */
-        bool samePath (const juce::File& a, const juce::File& b)
-        {
-            return a.getFullPathName().equalsIgnoreCase (b.getFullPathName());
         }
     }
 
@@ -116,7 +110,7 @@ namespace vlm
         {
             const auto& entry = entries[(size_t) i];
 
-            if (! entry.isFactory && ! entry.isInit && samePath (entry.file, file))
+            if (! entry.isFactory && ! entry.isInit && PresetFile::samePath (entry.file, file))
             {
                 currentIndex = i;
                 currentCategory = entry.category;
@@ -146,25 +140,16 @@ namespace vlm
                 if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
                     ranged->setValueNotifyingHost (ranged->getDefaultValue());
         }
-        else
+        else if (entry.isFactory)
         {
-            std::unique_ptr<juce::XmlElement> document;
+            const auto document = juce::XmlDocument::parse (entry.xmlText);
 
-            if (entry.isFactory)
-            {
-                document = juce::XmlDocument::parse (entry.xmlText);
-            }
-            else
-            {
-                juce::MemoryBlock bytes;
-                if (entry.file.loadFileAsData (bytes))
-                    document = parseUntrustedXml (bytes.getData(), bytes.getSize());
-            }
-
-            // A foreign or damaged document is refused: handing it to the tree would reset every
-            // parameter to its default.
             if (document == nullptr || ! ParameterState::restore (parameters, *document))
                 return;
+        }
+        else if (! PresetFile::load (parameters, entry.file))
+        {
+            return;
         }
 
         currentName = entry.name;

@@ -4,7 +4,7 @@
 #include "ui/VlmContext.h"
 #include "ui/VlmSurface.h"
 #include "ui/VlmTheme.h"
-#include "ui/VlmWidgets.h"
+#include "ui/VlmValueOverlay.h"
 #include "ui/context/FileOverlay.h"
 #include "ui/context/InfoOverlay.h"
 

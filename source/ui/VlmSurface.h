@@ -2,7 +2,8 @@
 
 #include "ui/VlmCachedLayer.h"
 #include "ui/VlmDisplay.h"
-#include "ui/VlmWidgets.h"
+#include "ui/VlmHit.h"
+#include "ui/VlmValueControls.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

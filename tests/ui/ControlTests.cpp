@@ -1,7 +1,9 @@
 #include "PluginProcessor.h"
 #include "support/UiEvents.h"
 #include "ui/VlmHints.h"
-#include "ui/VlmWidgets.h"
+#include "ui/VlmHit.h"
+#include "ui/VlmValueControls.h"
+#include "ui/VlmValueOverlay.h"
 
 #include <gtest/gtest.h>
 

@@ -107,7 +107,7 @@ namespace vlm
 
     void ReverbPluginAudioProcessorEditor::repaintFlash()
     {
-        const auto scale = (float) getWidth() / (float) designWidth;
+        const auto scale = (float) getWidth() / (float) ui::layout::canvasWidth;
         repaint (flashBox.expanded (2.0f).transformedBy (juce::AffineTransform::scale (scale)).getSmallestIntegerContainer());
     }
 
@@ -116,7 +116,7 @@ namespace vlm
         if (flashTicks <= 0 || flashText.isEmpty())
             return;
 
-        g.addTransform (juce::AffineTransform::scale ((float) getWidth() / (float) designWidth));
+        g.addTransform (juce::AffineTransform::scale ((float) getWidth() / (float) ui::layout::canvasWidth));
 
         const auto box = flashBox;
         const auto shadow = juce::Colours::black.withAlpha ((juce::uint8) 0x8c);

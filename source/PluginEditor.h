@@ -44,9 +44,6 @@ namespace vlm
         //==============================================================================
         // Window scaling (PluginEditorScale.cpp)
 
-        /** The canvas the surface and the overlays are laid out on, in reference units. */
-        static constexpr int designWidth = 1200, designHeight = 880;
-
         void resized() override;
 
         /** Sizes the window and scales the children from the stored uiScale (1.0 when absent). */

@@ -1,6 +1,7 @@
 #include "PluginEditor.h"
 
 #include "PluginProcessor.h"
+#include "ui/VlmLayout.h"
 
 #include <cmath>
 
@@ -15,8 +16,9 @@ namespace vlm
 
     void ReverbPluginAudioProcessorEditor::resized()
     {
-        surface.setBounds (0, 0, designWidth, designHeight);
-        valueOverlay.setBounds (0, 0, designWidth, designHeight);
+        const auto canvas = ui::layout::r_window.toNearestInt();
+        surface.setBounds (canvas);
+        valueOverlay.setBounds (canvas);
     }
 
     void ReverbPluginAudioProcessorEditor::applyScale()
@@ -36,7 +38,8 @@ namespace vlm
         surface.setTransform (transform);
         valueOverlay.setTransform (transform);
 
-        setBounds (getX(), getY(), juce::roundToInt (designWidth * s), juce::roundToInt (designHeight * s));
+        setBounds (getX(), getY(), juce::roundToInt ((float) ui::layout::canvasWidth * s),
+                   juce::roundToInt ((float) ui::layout::canvasHeight * s));
     }
 
     void ReverbPluginAudioProcessorEditor::chooseWindowSize (int percent)

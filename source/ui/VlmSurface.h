@@ -17,7 +17,7 @@
 namespace vlm::ui
 {
     /** The skinned control surface: the top strip, four band bays, the spectrum display, the gain
-        sliders and the hint line, laid out once on the 1200 x 880 canvas. The editor scales it
+        sliders and the hint line, laid out once on the canvas (layout::r_window). The editor scales it
         with a transform, installs the actions and calls refresh() on its timer.
 
         It repaints only what changed: it keeps what its picture shows (values, switches, keys,

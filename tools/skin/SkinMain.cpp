@@ -4,6 +4,8 @@
 #include "FileWrite.h"
 #include "SkinArt.h"
 
+#include "ui/VlmLayout.h"
+
 #include <iostream>
 
 namespace
@@ -19,7 +21,9 @@ namespace
                      "  --context  writes the overlay kit's panel and button images\n"
                      "  --icons    writes the application's icon as velmora-N.png for each of the --sizes\n"
                      "  --preview  the plate with every latched and lit state and sample lettering,\n"
-                     "             the whole 1200 x 880 canvas at 100 % unless --area and --scale say otherwise\n";
+                     "             the whole "
+                  << vlm::ui::layout::canvasWidth << " x " << vlm::ui::layout::canvasHeight
+                  << " canvas at 100 % unless --area and --scale say otherwise\n";
         return 2;
     }
 
@@ -118,7 +122,7 @@ int main (int argc, char** argv)
 
     if (const auto previewPath = option ("--preview"); previewPath.isNotEmpty())
     {
-        juce::Rectangle<float> area (0.0f, 0.0f, 1200.0f, 880.0f);
+        auto area = vlm::ui::layout::r_window;
         if (const auto a = juce::StringArray::fromTokens (option ("--area"), ",", ""); a.size() == 4)
             area = { a[0].getFloatValue(), a[1].getFloatValue(), a[2].getFloatValue(), a[3].getFloatValue() };
 

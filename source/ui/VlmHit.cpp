@@ -3,6 +3,53 @@
 
 namespace vlm::ui
 {
+    namespace
+    {
+        /** A key: a button that presses, or a toggle that says whether it is on. */
+        class HitHandler : public juce::AccessibilityHandler
+        {
+        public:
+            explicit HitHandler (Hit& h) :
+                juce::AccessibilityHandler (h, h.isOn ? juce::AccessibilityRole::toggleButton : juce::AccessibilityRole::button,
+                                            juce::AccessibilityActions().addAction (h.isOn ? juce::AccessibilityActionType::toggle
+                                                                                           : juce::AccessibilityActionType::press,
+                                                                                    [&h]
+                                                                                    {
+                if (h.onClick)
+                    h.onClick();
+                if (h.isOn)
+                    notifyValueChanged (h);
+                                            })),
+            hit (h)
+            {}
+
+            // Keys without a title of their own are named by their hint's key word.
+            juce::String getTitle() const override
+            {
+                if (hit.getTitle().isNotEmpty())
+                    return hit.getTitle();
+
+                return hit.hintText.upToFirstOccurrenceOf ("  ", false, false);
+            }
+
+            juce::String getHelp() const override { return hit.hintText; }
+
+            juce::AccessibleState getCurrentState() const override
+            {
+                auto state = juce::AccessibilityHandler::getCurrentState();
+
+                if (! hit.isOn)
+                    return state;
+
+                state = state.withCheckable();
+                return hit.isOn() ? state.withChecked() : state;
+            }
+
+        private:
+            Hit& hit;
+        };
+    }
+
     Hit::Hit()
     {
         setAccessible (true);
@@ -61,5 +108,10 @@ namespace vlm::ui
     {
         if (onDoubleClick)
             onDoubleClick();
+    }
+
+    std::unique_ptr<juce::AccessibilityHandler> Hit::createAccessibilityHandler()
+    {
+        return std::make_unique<HitHandler> (*this);
     }
 }

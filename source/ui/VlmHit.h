@@ -21,7 +21,7 @@ namespace vlm::ui
         void mouseUp (const juce::MouseEvent&) override;
         void mouseDoubleClick (const juce::MouseEvent&) override;
 
-        /** Buttons for assistive technology; a toggle when `isOn` is set (VlmAccessibility.cpp). */
+        /** Buttons for assistive technology; a toggle when `isOn` is set. */
         std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
         std::function<void()> onClick;

@@ -19,6 +19,35 @@ namespace vlm::ui
         {
             return p.convertFrom0to1 (p.getValue());
         }
+
+        /** The normalised value, shown and typed in the surface's own text. */
+        class DragValue : public juce::AccessibilityValueInterface
+        {
+        public:
+            DragValue (DragTarget& t, std::function<juce::String()> text, std::function<void (const juce::String&)> typed) :
+                owner (t), valueText (std::move (text)), onTyped (std::move (typed))
+            {}
+
+            bool isReadOnly() const override { return parameter() == nullptr; }
+
+            double getCurrentValue() const override
+            {
+                auto* p = parameter();
+                return p != nullptr ? p->getValue() : 0.0;
+            }
+
+            juce::String getCurrentValueAsString() const override { return valueText(); }
+            void setValue (double v) override { owner.setNormalised ((float) v); }
+            void setValueAsString (const juce::String& s) override { onTyped (s); }
+            AccessibleValueRange getRange() const override { return { { 0.0, 1.0 }, 0.01 }; }
+
+        private:
+            juce::RangedAudioParameter* parameter() const { return owner.target(); }
+
+            DragTarget& owner;
+            std::function<juce::String()> valueText;
+            std::function<void (const juce::String&)> onTyped;
+        };
     }
 
     //==============================================================================
@@ -58,6 +87,24 @@ namespace vlm::ui
 
         context.requestValue (typingTitle(), formatValue (kind, realValue (*p)),
                               [p, k = kind] (const juce::String& s) { applyTyped (*p, k, s); });
+    }
+
+    std::unique_ptr<juce::AccessibilityHandler> ValueControl::createAccessibilityHandler()
+    {
+        const auto typed = [this] (const juce::String& s)
+        {
+            if (auto* p = target())
+            {
+                applyTyped (*p, kind, s);
+                valueChanged();
+            }
+        };
+
+        const auto text = [this] { return formatValue (kind, currentValue()); };
+
+        auto value = std::make_unique<DragValue> (*this, text, typed);
+        return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::slider, juce::AccessibilityActions(),
+                                                             juce::AccessibilityHandler::Interfaces { std::move (value) });
     }
 
     //==============================================================================

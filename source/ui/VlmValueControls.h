@@ -20,8 +20,7 @@ namespace vlm::ui
         /** Opens the value entry for this control. */
         void beginTyping();
 
-        /** A slider for assistive technology, read and typed as the surface shows its value
-            (VlmAccessibility.cpp). */
+        /** A slider for assistive technology, read and typed as the surface shows its value. */
         std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
         std::function<void()> onChange;

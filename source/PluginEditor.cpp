@@ -1,29 +1,16 @@
 #include "PluginEditor.h"
 
 #include "PluginProcessor.h"
-#include "state/ParameterState.h"
-#include "state/UntrustedXml.h"
-#include "ui/VlmFonts.h"
 #include "ui/VlmLayout.h"
 
-#include <cmath>
-
+// The window itself: its children and their wiring, the 40 ms tick and the status flash.
+// Scaling, the menus and the preset files each have a file of their own (PluginEditor*.cpp).
 namespace vlm
 {
     namespace
     {
-        const juce::Identifier uiScaleID { "uiScale" };
-        constexpr int designWidth = 1200, designHeight = 880;
-
-        const juce::String dotSeparator = juce::String::fromUTF8 ("  \xc2\xb7  ");
-
         /** Where the status flash is drawn, on the canvas. */
         const juce::Rectangle<float> flashBox { 400.0f, 784.0f, 400.0f, 36.0f };
-
-        bool samePath (const juce::File& a, const juce::File& b)
-        {
-            return a.getFullPathName().equalsIgnoreCase (b.getFullPathName());
-        }
     }
 
     ReverbPluginAudioProcessorEditor::ReverbPluginAudioProcessorEditor (ReverbPluginAudioProcessor& p) :
@@ -74,42 +61,10 @@ namespace vlm
     }
 
     //==============================================================================
-    void ReverbPluginAudioProcessorEditor::resized()
-    {
-        surface.setBounds (0, 0, designWidth, designHeight);
-        valueOverlay.setBounds (0, 0, designWidth, designHeight);
-    }
-
-    void ReverbPluginAudioProcessorEditor::applyScale()
-    {
-        auto s = (float) (double) reverbProcessor.apvts.state.getProperty (uiScaleID, 1.0);
-
-        // A damaged state or preset file may carry any text here.
-        if (! std::isfinite (s))
-            s = 1.0f;
-
-        s = s < 0.75f ? 0.75f : std::min (s, 1.5f);
-
-        surface.setSizePercent (juce::roundToInt (100.0f * s));
-        surface.repaint();
-
-        const auto transform = std::abs (s - 1.0f) < 0.001f ? juce::AffineTransform() : juce::AffineTransform::scale (s);
-        surface.setTransform (transform);
-        valueOverlay.setTransform (transform);
-
-        setBounds (getX(), getY(), juce::roundToInt (designWidth * s), juce::roundToInt (designHeight * s));
-    }
-
-    void ReverbPluginAudioProcessorEditor::chooseWindowSize (int percent)
-    {
-        reverbProcessor.apvts.state.setProperty (uiScaleID, percent / 100.0, nullptr);
-        applyScale();
-    }
-
     void ReverbPluginAudioProcessorEditor::copyPresetName()
     {
         auto& presets = reverbProcessor.getPresetManager();
-        surface.setProgram (presets.currentCategory, presets.currentName);
+        surface.setProgram (presets.getCurrentCategory(), presets.getCurrentName());
     }
 
     void ReverbPluginAudioProcessorEditor::syncPresetName()
@@ -131,6 +86,18 @@ namespace vlm
             peer->performAnyPendingRepaintsNow();
     }
 
+    void ReverbPluginAudioProcessorEditor::post (std::function<void (ReverbPluginAudioProcessorEditor&)> action)
+    {
+        // The host may close the window between a menu's result and this message.
+        juce::MessageManager::callAsync (
+            [safe = juce::Component::SafePointer<ReverbPluginAudioProcessorEditor> (this), action = std::move (action)]
+            {
+            if (auto* editor = safe.getComponent())
+                action (*editor);
+        });
+    }
+
+    //==============================================================================
     void ReverbPluginAudioProcessorEditor::showFlash (const juce::String& text)
     {
         flashText = text;
@@ -140,7 +107,7 @@ namespace vlm
 
     void ReverbPluginAudioProcessorEditor::repaintFlash()
     {
-        const auto scale = (float) getWidth() / (float) designWidth;
+        const auto scale = (float) getWidth() / (float) ui::layout::canvasWidth;
         repaint (flashBox.expanded (2.0f).transformedBy (juce::AffineTransform::scale (scale)).getSmallestIntegerContainer());
     }
 
@@ -149,7 +116,7 @@ namespace vlm
         if (flashTicks <= 0 || flashText.isEmpty())
             return;
 
-        g.addTransform (juce::AffineTransform::scale ((float) getWidth() / (float) designWidth));
+        g.addTransform (juce::AffineTransform::scale ((float) getWidth() / (float) ui::layout::canvasWidth));
 
         const auto box = flashBox;
         const auto shadow = juce::Colours::black.withAlpha ((juce::uint8) 0x8c);
@@ -164,231 +131,5 @@ namespace vlm
         g.drawRect (box, 1.0f);
 
         vlm::ui::Surface::drawText (g, flashText, box, 14.0f, 0.06f, vlm::ui::layout::lcdMain, juce::Justification::centred);
-    }
-
-    //==============================================================================
-    void ReverbPluginAudioProcessorEditor::post (std::function<void (ReverbPluginAudioProcessorEditor&)> action)
-    {
-        // The host may close the window between a menu's result and this message.
-        juce::MessageManager::callAsync (
-            [safe = juce::Component::SafePointer<ReverbPluginAudioProcessorEditor> (this), action = std::move (action)]
-            {
-            if (auto* editor = safe.getComponent())
-                action (*editor);
-        });
-    }
-
-    void ReverbPluginAudioProcessorEditor::stepProgram (int delta)
-    {
-        auto& presets = reverbProcessor.getPresetManager();
-        const auto count = (int) presets.entries.size();
-
-        if (count == 0)
-            return;
-
-        loadProgram ((delta + count + std::max (presets.currentIndex, 0)) % count);
-    }
-
-    juce::PopupMenu ReverbPluginAudioProcessorEditor::programListMenu()
-    {
-        auto& presets = reverbProcessor.getPresetManager();
-
-        juce::PopupMenu top, sub;
-        top.setLookAndFeel (&lookAndFeel);
-        juce::String category;
-
-        // A sub-menu per run of one category, in list order.
-        const auto flush = [&]
-        {
-            if (sub.containsAnyActiveItems())
-            {
-                sub.setLookAndFeel (&lookAndFeel);
-                top.addSubMenu (category.isNotEmpty() ? category : juce::String ("General"), sub);
-            }
-
-            sub.clear();
-        };
-
-        for (int j = 0; j < (int) presets.entries.size(); ++j)
-        {
-            const auto& entry = presets.entries[(size_t) j];
-
-            if (j == 0)
-                category = entry.category;
-            else if (entry.category != category)
-            {
-                flush();
-                category = entry.category;
-            }
-
-            sub.addItem (j + 1, entry.name, true, j == presets.currentIndex);
-        }
-
-        flush();
-        return top;
-    }
-
-    void ReverbPluginAudioProcessorEditor::showPresetList()
-    {
-        const auto anchor = surface.key (ui::Surface::Key::programName).getScreenBounds();
-
-        programListMenu().showMenuAsync (juce::PopupMenu::Options()
-                                             .withParentComponent (&surface)   // so the menu takes the window's scale
-                                             .withTargetScreenArea (anchor)
-                                             .withMinimumWidth (std::max (250, surface.key (ui::Surface::Key::programName).getWidth())),
-                                         [safe = juce::Component::SafePointer<ReverbPluginAudioProcessorEditor> (this)] (int result)
-                                         {
-            if (result >= 1 && safe != nullptr)
-                safe->post ([result] (ReverbPluginAudioProcessorEditor& editor) { editor.loadProgram (result - 1); });
-        });
-    }
-
-    void ReverbPluginAudioProcessorEditor::loadProgram (int index)
-    {
-        reverbProcessor.getPresetManager().loadPresetAtIndex (index);
-        syncPresetName();
-    }
-
-    juce::PopupMenu ReverbPluginAudioProcessorEditor::mainMenu()
-    {
-        juce::PopupMenu menu;
-        menu.setLookAndFeel (&lookAndFeel);
-        menu.addSectionHeader ("Velmora " JucePlugin_VersionString);
-        menu.addItem (resetToInit, "Reset to Init");
-        menu.addSeparator();
-        menu.addItem (fontNotice, "Font notice");
-        menu.addItem (about, "About Velmora");
-        return menu;
-    }
-
-    void ReverbPluginAudioProcessorEditor::showMainMenu()
-    {
-        mainMenu().showMenuAsync (juce::PopupMenu::Options()
-                                      .withParentComponent (&surface)   // so the menu takes the window's scale
-                                      .withTargetScreenArea (surface.key (ui::Surface::Key::menu).getScreenBounds())
-                                      .withMinimumWidth (250),
-                                  [safe = juce::Component::SafePointer<ReverbPluginAudioProcessorEditor> (this)] (int result)
-                                  {
-            if (result > 0 && safe != nullptr)
-                safe->post ([result] (ReverbPluginAudioProcessorEditor& editor) { editor.performMenuItem (result); });
-        });
-    }
-
-    void ReverbPluginAudioProcessorEditor::performMenuItem (int item)
-    {
-        auto& presets = reverbProcessor.getPresetManager();
-
-        switch (item)
-        {
-            case resetToInit:
-            {
-                const auto init =
-                    std::find_if (presets.entries.begin(), presets.entries.end(), [] (const PresetManager::Entry& e) { return e.isInit; });
-
-                if (init != presets.entries.end())
-                    presets.loadPresetAtIndex ((int) std::distance (presets.entries.begin(), init));
-
-                syncPresetName();
-                showFlash ("Factory state restored");
-                break;
-            }
-
-            case about:
-                openInfo ("ABOUT VELMORA", "Velmora " JucePlugin_VersionString + dotSeparator + "Orvanta Audio" + dotSeparator
-                                               + "A four-band reverb: the input is split at three crossovers and every band "
-                                                 "runs through a reverb of its own before the bands are summed again."
-                                               + dotSeparator + "Free software under the GNU GPL 3 or later, without warranty.");
-                break;
-
-            case fontNotice:
-                openInfo ("FONT NOTICE", "Space Grotesk" + dotSeparator + "Copyright 2020 The Space Grotesk Project Authors" + dotSeparator
-                                             + "SIL Open Font License 1.1");
-                break;
-
-            default:
-                break;
-        }
-    }
-
-    void ReverbPluginAudioProcessorEditor::openInfo (const juce::String& title, const juce::String& body)
-    {
-        infoOverlay.open (surface, title, body);
-    }
-
-    //==============================================================================
-    void ReverbPluginAudioProcessorEditor::beginSave()
-    {
-        fileOverlay.open (surface, "VELMORA / SAVE PRESET", reverbProcessor.getPresetManager().getPresetsDirectory(), "*.xml", true,
-                          [this] (const juce::File& f) { return saveTo (f); });
-    }
-
-    void ReverbPluginAudioProcessorEditor::beginLoad()
-    {
-        fileOverlay.open (surface, "VELMORA / LOAD PRESET", reverbProcessor.getPresetManager().getPresetsDirectory(), "*.xml", false,
-                          [this] (const juce::File& f) { return loadFrom (f); });
-    }
-
-    juce::String ReverbPluginAudioProcessorEditor::saveTo (const juce::File& file)
-    {
-        auto& presets = reverbProcessor.getPresetManager();
-        const auto folder = presets.getPresetsDirectory();
-
-        if (! samePath (file.getParentDirectory(), folder))
-            return "Save in the user preset folder shown above.";
-
-        const auto name = file.getFileNameWithoutExtension();
-
-        if (name.isNotEmpty())
-        {
-            const auto state = reverbProcessor.apvts.copyState();
-
-            if (state.isValid())
-            {
-                const auto xml = state.createXml();
-
-                // Written through a temporary file, so a failed write leaves no half-written preset.
-                if (xml == nullptr || ! folder.createDirectory() || ! xml->writeTo (folder.getChildFile (name + ".xml")))
-                    return "Could not write the preset. Check that the folder is writable and the disk is not full.";
-            }
-
-            presets.currentName = name;
-            presets.currentCategory = "User";
-            presets.rescanAll();
-        }
-
-        syncPresetName();
-        return {};
-    }
-
-    juce::String ReverbPluginAudioProcessorEditor::loadFrom (const juce::File& file)
-    {
-        juce::MemoryBlock bytes;
-        const auto document =
-            file.existsAsFile() && file.loadFileAsData (bytes) ? parseUntrustedXml (bytes.getData(), bytes.getSize()) : nullptr;
-
-        // A document that is not a preset would reset every parameter, so it is refused like one
-        // that cannot be parsed.
-        if (document == nullptr || ! ParameterState::restore (reverbProcessor.apvts, *document))
-            return "Could not read this preset.";
-
-        auto& presets = reverbProcessor.getPresetManager();
-        presets.currentName = file.getFileNameWithoutExtension();
-        presets.currentCategory = {};
-        presets.currentIndex = -1;
-
-        for (int i = 0; i < (int) presets.entries.size(); ++i)
-        {
-            const auto& entry = presets.entries[(size_t) i];
-
-            if (! entry.isFactory && ! entry.isInit && samePath (entry.file, file))
-            {
-                presets.currentIndex = i;
-                presets.currentCategory = entry.category;
-                break;
-            }
-        }
-
-        syncPresetName();
-        return {};
     }
 }

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "state/PresetManager.h"
 #include "ui/VlmContext.h"
 #include "ui/VlmSurface.h"
 #include "ui/VlmTheme.h"
-#include "ui/VlmWidgets.h"
+#include "ui/VlmValueOverlay.h"
 #include "ui/context/FileOverlay.h"
 #include "ui/context/InfoOverlay.h"
 
@@ -22,11 +23,8 @@ namespace vlm
         explicit ReverbPluginAudioProcessorEditor (ReverbPluginAudioProcessor&);
         ~ReverbPluginAudioProcessorEditor() override;
 
-        void resized() override;
         void paintOverChildren (juce::Graphics&) override;
-
-        /** Sizes the window and scales the children from the stored uiScale (1.0 when absent). */
-        void applyScale();
+        void timerCallback() override;
 
         /** Shows the preset manager's current program on the surface. */
         void syncPresetName();
@@ -34,22 +32,41 @@ namespace vlm
         /** Copies the current program's name to the surface without repainting. */
         void copyPresetName();
 
-        /** Loads a list entry and shows its name. */
-        void loadProgram (int index);
+        /** Runs an action later on the message thread, only if this editor still exists then. */
+        void post (std::function<void (ReverbPluginAudioProcessorEditor&)> action);
+
+        /** Shows a status text over the hint line for flashDurationTicks ticks. */
+        void showFlash (const juce::String& text);
+        void repaintFlash();
+
+        static constexpr int flashDurationTicks = 45;
+
+        //==============================================================================
+        // Window scaling (PluginEditorScale.cpp)
+
+        void resized() override;
+
+        /** Sizes the window and scales the children from the stored uiScale (1.0 when absent). */
+        void applyScale();
+
+        void chooseWindowSize (int percent);
+
+        //==============================================================================
+        // The program strip and the menus (PluginEditorMenus.cpp)
 
         /** Steps through the list by -1 or +1, wrapping; from entry 0 when none is current. */
         void stepProgram (int delta);
 
-        void chooseWindowSize (int percent);
+        /** Loads a list entry and shows its name. */
+        void loadProgram (int index);
 
-        /** The program list: one sub-menu per run of a category, item ID = list index + 1. */
-        juce::PopupMenu programListMenu();
+        /** The program list of these entries: one sub-menu per run of a category, item ID = list
+            index + 1, the current entry ticked. */
+        juce::PopupMenu programListMenu (const std::vector<PresetManager::Entry>& entries, int currentIndex);
         void showPresetList();
 
         juce::PopupMenu mainMenu();
         void showMainMenu();
-        void beginSave();
-        void beginLoad();
 
         /** The main menu's actions, by item ID. */
         enum MenuItem
@@ -60,14 +77,20 @@ namespace vlm
         };
         void performMenuItem (int item);
 
+        /** Shows the info overlay over the surface, at its scale. */
+        void openInfo (const juce::String& title, const juce::String& body);
+
+        //==============================================================================
+        // Saving and loading preset files (PluginEditorPresetFiles.cpp)
+
+        void beginSave();
+        void beginLoad();
+
         /** The file overlay's commits: an empty text accepts the file, anything else is shown. */
         juce::String saveTo (const juce::File&);
         juce::String loadFrom (const juce::File&);
 
-        void timerCallback() override;
-
-        static constexpr int flashDurationTicks = 45;
-
+        //==============================================================================
         orvanta::context::FileOverlay fileOverlay;
         orvanta::context::InfoOverlay infoOverlay;
         ReverbPluginAudioProcessor& reverbProcessor;   // the base keeps it as a plain AudioProcessor
@@ -77,16 +100,6 @@ namespace vlm
         vlm::ui::ValueOverlay valueOverlay;
         juce::String flashText;
         int flashTicks = 0;
-
-        /** Shows a status text over the hint line for flashDurationTicks ticks. */
-        void showFlash (const juce::String& text);
-        void repaintFlash();
-
-        /** Shows the info overlay over the surface, at its scale. */
-        void openInfo (const juce::String& title, const juce::String& body);
-
-        /** Runs an action later on the message thread, only if this editor still exists then. */
-        void post (std::function<void (ReverbPluginAudioProcessorEditor&)> action);
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ReverbPluginAudioProcessorEditor)
     };

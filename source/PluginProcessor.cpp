@@ -207,7 +207,7 @@ namespace vlm
             return;
 
         if (auto xml = state.createXml())
-            destData = StateBlob::wrapWithPreset (*xml, presetManager.currentName, presetManager.currentCategory);
+            destData = StateBlob::wrapWithPreset (*xml, presetManager.getCurrentName(), presetManager.getCurrentCategory());
     }
 
     void ReverbPluginAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -221,9 +221,8 @@ namespace vlm
         if (! apvts.state.hasProperty (StateBlob::presetNameAttribute))
             return;
 
-        presetManager.currentName = apvts.state.getProperty (StateBlob::presetNameAttribute).toString();
-        presetManager.currentCategory = apvts.state.getProperty (StateBlob::presetCategoryAttribute, juce::String()).toString();
-        presetManager.findCurrentIndex();
+        presetManager.stateRestored (apvts.state.getProperty (StateBlob::presetNameAttribute).toString(),
+                                     apvts.state.getProperty (StateBlob::presetCategoryAttribute, juce::String()).toString());
     }
 }
 

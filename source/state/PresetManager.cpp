@@ -2,7 +2,7 @@
 
 #include "state/FactoryPresets.h"
 #include "state/ParameterState.h"
-#include "state/UntrustedXml.h"
+#include "state/PresetFile.h"
 
 #include <algorithm>
 
@@ -78,6 +78,47 @@ namespace vlm
         findCurrentIndex();
     }
 
+    void PresetManager::stepPreset (int delta)
+    {
+        const auto count = (int) entries.size();
+
+        if (count > 0)
+            loadPresetAtIndex ((delta + count + std::max (currentIndex, 0)) % count);
+    }
+
+    void PresetManager::stateRestored (const juce::String& name, const juce::String& category)
+    {
+        currentName = name;
+        currentCategory = category;
+        findCurrentIndex();
+    }
+
+    void PresetManager::userPresetSaved (const juce::String& name)
+    {
+        currentName = name;
+        currentCategory = "User";
+        rescanAll();
+    }
+
+    void PresetManager::presetFileLoaded (const juce::File& file)
+    {
+        currentName = file.getFileNameWithoutExtension();
+        currentCategory = {};
+        currentIndex = -1;
+
+        for (int i = 0; i < (int) entries.size(); ++i)
+        {
+            const auto& entry = entries[(size_t) i];
+
+            if (! entry.isFactory && ! entry.isInit && PresetFile::samePath (entry.file, file))
+            {
+                currentIndex = i;
+                currentCategory = entry.category;
+                break;
+            }
+        }
+    }
+
     void PresetManager::findCurrentIndex()
     {
         const auto match = std::find_if (entries.begin(), entries.end(),
@@ -99,25 +140,16 @@ namespace vlm
                 if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
                     ranged->setValueNotifyingHost (ranged->getDefaultValue());
         }
-        else
+        else if (entry.isFactory)
         {
-            std::unique_ptr<juce::XmlElement> document;
+            const auto document = juce::XmlDocument::parse (entry.xmlText);
 
-            if (entry.isFactory)
-            {
-                document = juce::XmlDocument::parse (entry.xmlText);
-            }
-            else
-            {
-                juce::MemoryBlock bytes;
-                if (entry.file.loadFileAsData (bytes))
-                    document = parseUntrustedXml (bytes.getData(), bytes.getSize());
-            }
-
-            // A foreign or damaged document is refused: handing it to the tree would reset every
-            // parameter to its default.
             if (document == nullptr || ! ParameterState::restore (parameters, *document))
                 return;
+        }
+        else if (! PresetFile::load (parameters, entry.file))
+        {
+            return;
         }
 
         currentName = entry.name;

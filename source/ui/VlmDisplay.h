@@ -1,7 +1,8 @@
 #pragma once
 
 #include "ui/VlmCachedLayer.h"
-#include "ui/VlmWidgets.h"
+#include "ui/VlmContext.h"
+#include "ui/VlmHintSource.h"
 
 #include <juce_dsp/juce_dsp.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -4,13 +4,17 @@
 
 #include <array>
 
-/** The control surface's fixed geometry on its 1200 x 880 reference canvas, and its colours.
+/** The control surface's fixed geometry on its reference canvas (r_window), and its colours.
     r_ names are areas for controls and text, p_ names are where the skin image of the same name
     is drawn (each image has twice the resolution of its placement). The surface reads only the
     band-0 areas and adds bandPitch x b itself. */
 namespace vlm::ui::layout
 {
     using Rect = juce::Rectangle<float>;
+
+    /** The reference canvas, in reference units: everything is laid out on it once, and the
+        editor scales it as a whole to the window's size. */
+    inline constexpr int canvasWidth = 1200, canvasHeight = 880;
 
     /** Horizontal distance between the four band bays. */
     inline constexpr float bandPitch = 288.0f;
@@ -72,6 +76,7 @@ namespace vlm::ui::layout
     //==============================================================================================
     // Areas: the rest of the surface
 
+    inline const Rect r_window { 0.0f, 0.0f, (float) canvasWidth, (float) canvasHeight };
     inline const Rect r_title { 40, 40, 260, 34 };
     inline const Rect r_preset_prev { 306, 32, 44, 50 };
     inline const Rect r_preset_name { 354, 32, 260, 50 };
@@ -105,7 +110,7 @@ namespace vlm::ui::layout
     // bay pitch. p_ledSize marks the 75 % key (the surface moves it by sizeKeyPitch per key),
     // p_slotRider is the INPUT rider at mid travel, and the pointers sit on each band's PRE-DELAY knob.
 
-    inline const Rect p_plate { 0, 0, 1200, 880 };
+    inline const Rect p_plate = r_window;
     inline const Rect p_pointerB0On { 57.5f, 499.5f, 45, 45 };
     inline const Rect p_pointerB0Dim { 57.5f, 499.5f, 45, 45 };
     inline const Rect p_pointerB1On { 345.5f, 499.5f, 45, 45 };

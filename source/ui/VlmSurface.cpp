@@ -14,6 +14,14 @@ namespace vlm::ui
     {
         const juce::String valueHint { "Click the number to type a value; double-click the knob to reset it" };
         const juce::String sliderValueHint { "Click the number to type a value; double-click the slider to reset it" };
+
+        /** Calls an action the editor may not have installed (yet). */
+        template <typename Callback, typename... Args>
+        void call (const Callback& callback, Args... args)
+        {
+            if (callback)
+                callback (args...);
+        }
     }
 
     //==============================================================================
@@ -69,110 +77,93 @@ namespace vlm::ui
         return *slot;
     }
 
+    const std::array<Surface::TopKey, Surface::numTopKeys> Surface::topKeyTable { {
+        { "SAVE", "SAVE  -  store this setting as a program", layout::r_save, layout::p_save, &Skin::save,
+          [] (Surface& s) { call (s.onSave); } },
+        { "LOAD", "LOAD  -  open a program from disk", layout::r_load, layout::p_load, &Skin::load, [] (Surface& s) { call (s.onLoad); } },
+        { "MENU", "MENU  -  reset to Init, font notice and about Velmora", layout::r_menu, layout::p_menu, &Skin::menu,
+          [] (Surface& s) { call (s.onMenu); } },
+        { nullptr, "PROGRAM  -  step back through the bank", layout::r_preset_prev, layout::p_presetPrev, &Skin::presetPrev,
+          [] (Surface& s) { call (s.onProgramStep, -1); } },
+        { nullptr, "PROGRAM  -  step on through the bank", layout::r_preset_next, layout::p_presetNext, &Skin::presetNext,
+          [] (Surface& s) { call (s.onProgramStep, +1); } },
+        { nullptr, "PROGRAM  -  click for the whole bank", layout::r_preset_name, layout::Rect(), nullptr,
+          [] (Surface& s) { call (s.onProgramList); } },
+    } };
+
     void Surface::buildChildren()
     {
+        buildTopStrip();
+
+        for (int b = 0; b < numBands; ++b)
+            buildBand (b);
+
+        buildGainSliders();
+    }
+
+    void Surface::buildTopStrip()
+    {
         // Each action looks its callback up when clicked, so the editor may install it later.
-        addHit (
-            saveKey, "SAVE  -  store this setting as a program",
-            [this]
-            {
-            if (onSave)
-                onSave();
-            },
-            layout::p_save);
-        addHit (
-            loadKey, "LOAD  -  open a program from disk",
-            [this]
-            {
-            if (onLoad)
-                onLoad();
-            },
-            layout::p_load);
-        addHit (
-            menuKey, "MENU  -  reset to Init, font notice and about Velmora",
-            [this]
-            {
-            if (onMenu)
-                onMenu();
-            },
-            layout::p_menu);
-        addHit (
-            programBack, "PROGRAM  -  step back through the bank",
-            [this]
-            {
-            if (onProgramStep)
-                onProgramStep (-1);
-            },
-            layout::p_presetPrev);
-        addHit (
-            programNext, "PROGRAM  -  step on through the bank",
-            [this]
-            {
-            if (onProgramStep)
-                onProgramStep (+1);
-            },
-            layout::p_presetNext);
-        addHit (programNameHit, "PROGRAM  -  click for the whole bank",
-                [this]
-                {
-            if (onProgramList)
-                onProgramList();
-        });
+        for (size_t k = 0; k < numTopKeys; ++k)
+        {
+            const auto& row = topKeyTable[k];
+            addHit (
+                topKeys[k], row.hint, [this, click = row.click] { click (*this); }, row.pressedPlace);
+        }
 
         for (int k = 0; k < (int) sizes.size(); ++k)
         {
             const auto percent = sizes[(size_t) k];
             addHit (
-                sizeKeys[(size_t) k], "WINDOW SIZE  -  " + juce::String (percent) + " %",
-                [this, percent]
-                {
-                if (onWindowSize)
-                    onWindowSize (percent);
-                },
+                sizeKeys[(size_t) k], "WINDOW SIZE  -  " + juce::String (percent) + " %", [this, percent] { call (onWindowSize, percent); },
                 sizeDownPlaces[(size_t) k].getUnion (sizeLatchedPlaces[(size_t) k]))
                 .setTitle ("WINDOW SIZE " + juce::String (percent) + " %");
         }
+    }
 
-        for (int b = 0; b < numBands; ++b)
+    void Surface::buildBand (int b)
+    {
+        const auto name = juce::String (bandNames[(size_t) b]);
+        const auto i = (size_t) b;
+        const auto keyAt = [this, i] (BandKey which) -> std::unique_ptr<Hit>& { return bandKeys[i][(size_t) which]; };
+
+        auto& reverb = addHit (
+            keyAt (BandKey::reverb), "REVERB  -  take this band's reverb out of the signal; the band itself keeps playing dry",
+            [this, b] { toggle (b, ParamIDs::enabled); }, reverbDownPlaces[i].getUnion (reverbLatchedPlaces[i]));
+        reverb.isOn = [this, b] { return context.bandEnabled (b); };
+        reverb.setTitle (name + " REVERB");
+
+        auto& solo = addHit (
+            keyAt (BandKey::solo), "SOLO  -  hear this band alone", [this, b] { toggle (b, ParamIDs::solo); },
+            soloDownPlaces[i].getUnion (soloLatchedPlaces[i]));
+        solo.isOn = [this, b] { return context.bandSolo (b); };
+        solo.setTitle (name + " SOLO");
+
+        auto& type = addHit (keyAt (BandKey::typeName), {}, [this, b] { openTypeMenu (b, &bandKey (b, BandKey::typeName)); });
+        type.refreshHint = [this, b] { bandKey (b, BandKey::typeName).hintText = algorithmHint (context.typeOf (b)); };
+        type.setTitle (name + " ALGORITHM");
+
+        addHit (
+            keyAt (BandKey::typeBack), "ALGORITHM  -  the previous one", [this, b] { stepAlgorithm (b, -1); }, typePrevPlaces[i])
+            .setTitle (name + " PREVIOUS ALGORITHM");
+        addHit (
+            keyAt (BandKey::typeNext), "ALGORITHM  -  the next one", [this, b] { stepAlgorithm (b, +1); }, typeNextPlaces[i])
+            .setTitle (name + " NEXT ALGORITHM");
+
+        for (int cell = 0; cell < numCells; ++cell)
         {
-            const auto name = juce::String (bandNames[(size_t) b]);
-            const auto i = (size_t) b;
+            const auto k = (size_t) (numCells * b + cell);
+            knobs[k] = std::make_unique<Knob> (context, b, cell);
+            knobs[k]->hintSink = [this] (const juce::String& t) { setHint (t); };
+            knobs[k]->onChange = [this] { repaintChanges(); };
+            addAndMakeVisible (*knobs[k]);
 
-            auto& reverb = addHit (
-                reverbKeys[i], "REVERB  -  take this band's reverb out of the signal; the band itself keeps playing dry",
-                [this, b] { toggle (b, ParamIDs::enabled); }, reverbDownPlaces[i].getUnion (reverbLatchedPlaces[i]));
-            reverb.isOn = [this, b] { return context.bandEnabled (b); };
-            reverb.setTitle (name + " REVERB");
-
-            auto& solo = addHit (
-                soloKeys[i], "SOLO  -  hear this band alone", [this, b] { toggle (b, ParamIDs::solo); },
-                soloDownPlaces[i].getUnion (soloLatchedPlaces[i]));
-            solo.isOn = [this, b] { return context.bandSolo (b); };
-            solo.setTitle (name + " SOLO");
-
-            auto& type = addHit (typeNameKeys[i], {}, [this, b] { openTypeMenu (b, typeNameKeys[(size_t) b].get()); });
-            type.refreshHint = [this, b] { typeNameKeys[(size_t) b]->hintText = algorithmHint (context.typeOf (b)); };
-            type.setTitle (name + " ALGORITHM");
-
-            addHit (
-                typeBackKeys[i], "ALGORITHM  -  the previous one", [this, b] { stepAlgorithm (b, -1); }, typePrevPlaces[i])
-                .setTitle (name + " PREVIOUS ALGORITHM");
-            addHit (
-                typeNextKeys[i], "ALGORITHM  -  the next one", [this, b] { stepAlgorithm (b, +1); }, typeNextPlaces[i])
-                .setTitle (name + " NEXT ALGORITHM");
-
-            for (int cell = 0; cell < numCells; ++cell)
-            {
-                const auto k = (size_t) (numCells * b + cell);
-                knobs[k] = std::make_unique<Knob> (context, b, cell);
-                knobs[k]->hintSink = [this] (const juce::String& t) { setHint (t); };
-                knobs[k]->onChange = [this] { repaintChanges(); };
-                addAndMakeVisible (*knobs[k]);
-
-                addHit (valueHits[k], valueHint, [this, k] { knobs[k]->beginTyping(); }).setTitle (knobs[k]->getTitle() + " VALUE");
-            }
+            addHit (valueHits[k], valueHint, [this, k] { knobs[k]->beginTyping(); }).setTitle (knobs[k]->getTitle() + " VALUE");
         }
+    }
 
+    void Surface::buildGainSliders()
+    {
         const auto makeSlider = [this] (std::unique_ptr<Slot>& slider, const char* id, const char* label, float x0)
         {
             slider = std::make_unique<Slot> (context, id, label, x0, x0 + layout::r_slot_input.getWidth());
@@ -186,6 +177,35 @@ namespace vlm::ui
 
         addHit (inputValue, sliderValueHint, [this] { inputSlider->beginTyping(); }).setTitle ("INPUT VALUE");
         addHit (outputValue, sliderValueHint, [this] { outputSlider->beginTyping(); }).setTitle ("OUTPUT VALUE");
+    }
+
+    void Surface::resized()
+    {
+        display.setBounds (enclosing (layout::r_display));
+
+        for (size_t k = 0; k < numTopKeys; ++k)
+            topKeys[k]->setBounds (enclosing (topKeyTable[k].area));
+
+        for (int k = 0; k < (int) sizes.size(); ++k)
+            sizeKeys[(size_t) k]->setBounds (enclosing (sizeKeyRect (k)));
+
+        for (int b = 0; b < numBands; ++b)
+        {
+            for (size_t k = 0; k < numBandKeys; ++k)
+                bandKeys[(size_t) b][k]->setBounds (enclosing (layout::inBand (bandKeyRects[k], b)));
+
+            for (int cell = 0; cell < numCells; ++cell)
+            {
+                const auto k = (size_t) (numCells * b + cell);
+                knobs[k]->setBounds (enclosing (layout::inBand (knobRects[(size_t) cell], b).reduced (8.0f)));
+                valueHits[k]->setBounds (enclosing (layout::inBand (valueRects[(size_t) cell], b)));
+            }
+        }
+
+        inputSlider->setBounds (enclosing (layout::r_slot_input.expanded (0.0f, 12.0f)));
+        outputSlider->setBounds (enclosing (layout::r_slot_output.expanded (0.0f, 12.0f)));
+        inputValue->setBounds (enclosing (layout::r_value_input));
+        outputValue->setBounds (enclosing (layout::r_value_output));
     }
 
     //==============================================================================
@@ -258,48 +278,6 @@ namespace vlm::ui
     {
         programCategory = category;
         programName = name;
-    }
-
-    Hit& Surface::key (Key which) const
-    {
-        switch (which)
-        {
-            case Key::save:
-                return *saveKey;
-            case Key::load:
-                return *loadKey;
-            case Key::menu:
-                return *menuKey;
-            case Key::programBack:
-                return *programBack;
-            case Key::programNext:
-                return *programNext;
-            case Key::programName:
-                break;
-        }
-
-        return *programNameHit;
-    }
-
-    Hit& Surface::bandKey (int band, BandKey which) const
-    {
-        const auto i = (size_t) band;
-
-        switch (which)
-        {
-            case BandKey::reverb:
-                return *reverbKeys[i];
-            case BandKey::solo:
-                return *soloKeys[i];
-            case BandKey::typeName:
-                return *typeNameKeys[i];
-            case BandKey::typeBack:
-                return *typeBackKeys[i];
-            case BandKey::typeNext:
-                break;
-        }
-
-        return *typeNextKeys[i];
     }
 
     void Surface::refresh()

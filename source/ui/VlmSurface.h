@@ -2,7 +2,10 @@
 
 #include "ui/VlmCachedLayer.h"
 #include "ui/VlmDisplay.h"
-#include "ui/VlmWidgets.h"
+#include "ui/VlmHit.h"
+#include "ui/VlmLayout.h"
+#include "ui/VlmSkin.h"
+#include "ui/VlmValueControls.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -14,7 +17,7 @@
 namespace vlm::ui
 {
     /** The skinned control surface: the top strip, four band bays, the spectrum display, the gain
-        sliders and the hint line, laid out once on the 1200 x 880 canvas. The editor scales it
+        sliders and the hint line, laid out once on the canvas (layout::r_window). The editor scales it
         with a transform, installs the actions and calls refresh() on its timer.
 
         It repaints only what changed: it keeps what its picture shows (values, switches, keys,
@@ -79,6 +82,7 @@ namespace vlm::ui
         //==============================================================================
         // The children, for the editor to anchor its menus and overlays at and for a test's clicks.
 
+        /** The keys of the top strip, in the order they are made. */
         enum class Key
         {
             save,
@@ -89,6 +93,7 @@ namespace vlm::ui
             programName
         };
 
+        /** A band's keys, in the order they are made. */
         enum class BandKey
         {
             reverb,
@@ -98,8 +103,11 @@ namespace vlm::ui
             typeNext
         };
 
-        Hit& key (Key) const;
-        Hit& bandKey (int band, BandKey) const;
+        static constexpr size_t numTopKeys = (size_t) Key::programName + 1;
+        static constexpr size_t numBandKeys = (size_t) BandKey::typeNext + 1;
+
+        Hit& key (Key which) const { return *topKeys[(size_t) which]; }
+        Hit& bandKey (int band, BandKey which) const { return *bandKeys[(size_t) band][(size_t) which]; }
         Hit& sizeKey (int index) const { return *sizeKeys[(size_t) index]; }
         Knob& knob (int band, int cell) const { return *knobs[(size_t) (numCells * band + cell)]; }
         Hit& knobValue (int band, int cell) const { return *valueHits[(size_t) (numCells * band + cell)]; }
@@ -114,11 +122,26 @@ namespace vlm::ui
         Context& context;
         Display display;
 
+        /** One key of the top strip: its caption (none on the program keys), its hint, its area,
+            the picture of it pressed and where that goes (none for the program name), and what a
+            click does. */
+        struct TopKey
+        {
+            const char* caption;
+            const char* hint;
+            layout::Rect area, pressedPlace;
+            juce::Image Skin::*pressedImage;
+            void (*click) (Surface&);
+        };
+
+        /** The top strip, a row a key in Key order. */
+        static const std::array<TopKey, numTopKeys> topKeyTable;
+
         std::array<std::unique_ptr<Knob>, numBands * numCells> knobs;
         std::array<std::unique_ptr<Hit>, numBands * numCells> valueHits;
-        std::array<std::unique_ptr<Hit>, numBands> reverbKeys, soloKeys, typeNameKeys, typeBackKeys, typeNextKeys;
+        std::array<std::array<std::unique_ptr<Hit>, numBandKeys>, numBands> bandKeys;
         std::array<std::unique_ptr<Hit>, sizes.size()> sizeKeys;
-        std::unique_ptr<Hit> saveKey, loadKey, menuKey, programBack, programNext, programNameHit;
+        std::array<std::unique_ptr<Hit>, numTopKeys> topKeys;
         std::unique_ptr<Slot> inputSlider, outputSlider;
         std::unique_ptr<Hit> inputValue, outputValue;
 
@@ -140,6 +163,9 @@ namespace vlm::ui
         };
 
         void buildChildren();
+        void buildTopStrip();
+        void buildBand (int band);
+        void buildGainSliders();
         juce::AudioParameterChoice* typeParameter (int band) const;
         Hit& addHit (std::unique_ptr<Hit>& slot, const juce::String& hintText, std::function<void()> onClick,
                      juce::Rectangle<float> pressedArea = {});

@@ -1,5 +1,4 @@
 #include "ui/VlmSurfaceGeometry.h"
-#include "ui/VlmSurface.h"
 
 #include <cmath>
 
@@ -9,6 +8,7 @@ namespace vlm::ui::areas
                                           layout::r_knob0_damp, layout::r_knob0_width, layout::r_knob0_mix };
     const std::array<Rect, 6> valueRects { layout::r_value0_pre,  layout::r_value0_size,  layout::r_value0_decay,
                                            layout::r_value0_damp, layout::r_value0_width, layout::r_value0_mix };
+    const std::array<Rect, 5> bandKeyRects { layout::r_on0, layout::r_solo0, layout::r_type0, layout::r_type0_prev, layout::r_type0_next };
     const std::array<Rect, 6> labelRects { layout::r_label0_pre,  layout::r_label0_size,  layout::r_label0_decay,
                                            layout::r_label0_damp, layout::r_label0_width, layout::r_label0_mix };
 
@@ -81,7 +81,7 @@ namespace vlm::ui::areas
                             typeNextPlaces[i], ledReverbPlaces[i] })
             area = area.getUnion (place);
 
-        for (int cell = 0; cell < numCells; ++cell)
+        for (int cell = 0; cell < (int) knobRects.size(); ++cell)
             area = area.getUnion (knobPicture (band, cell)).getUnion (textInk (labelArea (band, cell), labelHeight));
 
         for (auto text : { layout::inBand (layout::r_bandname0, band), layout::inBand (layout::r_type0, band), reverbCaption (band),
@@ -99,46 +99,5 @@ namespace vlm::ui::areas
     Rect riderPlace (float x0, float x1, float normalised)
     {
         return layout::p_slotRider.translated (x0 + (x1 - x0) * normalised - layout::p_slotRider.getCentreX(), 0.0f);
-    }
-}
-
-namespace vlm::ui
-{
-    using namespace areas;
-
-    void Surface::resized()
-    {
-        display.setBounds (enclosing (layout::r_display));
-        saveKey->setBounds (enclosing (layout::r_save));
-        loadKey->setBounds (enclosing (layout::r_load));
-        menuKey->setBounds (enclosing (layout::r_menu));
-        programBack->setBounds (enclosing (layout::r_preset_prev));
-        programNext->setBounds (enclosing (layout::r_preset_next));
-        programNameHit->setBounds (enclosing (layout::r_preset_name));
-
-        for (int k = 0; k < (int) sizes.size(); ++k)
-            sizeKeys[(size_t) k]->setBounds (enclosing (sizeKeyRect (k)));
-
-        for (int b = 0; b < numBands; ++b)
-        {
-            const auto i = (size_t) b;
-            reverbKeys[i]->setBounds (enclosing (layout::inBand (layout::r_on0, b)));
-            soloKeys[i]->setBounds (enclosing (layout::inBand (layout::r_solo0, b)));
-            typeNameKeys[i]->setBounds (enclosing (layout::inBand (layout::r_type0, b)));
-            typeBackKeys[i]->setBounds (enclosing (layout::inBand (layout::r_type0_prev, b)));
-            typeNextKeys[i]->setBounds (enclosing (layout::inBand (layout::r_type0_next, b)));
-
-            for (int cell = 0; cell < numCells; ++cell)
-            {
-                const auto k = (size_t) (numCells * b + cell);
-                knobs[k]->setBounds (enclosing (layout::inBand (knobRects[(size_t) cell], b).reduced (8.0f)));
-                valueHits[k]->setBounds (enclosing (layout::inBand (valueRects[(size_t) cell], b)));
-            }
-        }
-
-        inputSlider->setBounds (enclosing (layout::r_slot_input.expanded (0.0f, 12.0f)));
-        outputSlider->setBounds (enclosing (layout::r_slot_output.expanded (0.0f, 12.0f)));
-        inputValue->setBounds (enclosing (layout::r_value_input));
-        outputValue->setBounds (enclosing (layout::r_value_output));
     }
 }

@@ -13,6 +13,9 @@ namespace vlm::ui::areas
     // Band-0 rectangles of the six cells, in cell order.
     extern const std::array<Rect, 6> knobRects, valueRects, labelRects;
 
+    // Band-0 rectangles of a band's keys: reverb, solo, algorithm name, back, forward.
+    extern const std::array<Rect, 5> bandKeyRects;
+
     // Image placements per band or per size key; each image is cut to its own place.
     extern const std::array<Rect, 4> pointerPlaces, reverbDownPlaces, reverbLatchedPlaces, soloDownPlaces, soloLatchedPlaces,
         typePrevPlaces, typeNextPlaces, ledReverbPlaces, sizeDownPlaces, sizeLatchedPlaces;

@@ -56,11 +56,9 @@ namespace vlm::ui
 
         background.draw (g);
 
-        drawIf (g, saveKey->pressed, skin.save, layout::p_save);
-        drawIf (g, loadKey->pressed, skin.load, layout::p_load);
-        drawIf (g, menuKey->pressed, skin.menu, layout::p_menu);
-        drawIf (g, programBack->pressed, skin.presetPrev, layout::p_presetPrev);
-        drawIf (g, programNext->pressed, skin.presetNext, layout::p_presetNext);
+        for (size_t k = 0; k < numTopKeys; ++k)
+            if (const auto image = topKeyTable[k].pressedImage)
+                drawIf (g, topKeys[k]->pressed, skin.*image, topKeyTable[k].pressedPlace);
 
         for (size_t k = 0; k < sizes.size(); ++k)
         {
@@ -78,9 +76,10 @@ namespace vlm::ui
                 drawText (g, t, area, height, tracking, colour, justification, regular);
         };
 
-        text ("SAVE", layout::r_save, keyCaption, 0.029f, legend, centred);
-        text ("LOAD", layout::r_load, keyCaption, 0.029f, legend, centred);
-        text ("MENU", layout::r_menu, keyCaption, 0.029f, legend, centred);
+        for (const auto& row : topKeyTable)
+            if (row.caption != nullptr)
+                text (row.caption, row.area, keyCaption, 0.029f, legend, centred);
+
         text (programText(), layout::r_preset_name, programHeight, 0.01f, layout::lcdMain, centred);
 
         for (int k = 0; k < (int) sizes.size(); ++k)
@@ -118,18 +117,18 @@ namespace vlm::ui
                 drawText (g, t, area, height, tracking, c, juce::Justification::centred);
         };
 
-        if (reverbKeys[i]->pressed)
+        if (bandKey (b, BandKey::reverb).pressed)
             drawImage (g, skin.reverbDown[i], reverbDownPlaces[i]);
         else if (enabled)
             drawImage (g, skin.reverbLatched[i], reverbLatchedPlaces[i]);
 
-        if (soloKeys[i]->pressed)
+        if (bandKey (b, BandKey::solo).pressed)
             drawImage (g, skin.soloDown[i], soloDownPlaces[i]);
         else if (soloed)
             drawImage (g, skin.soloLatched[i], soloLatchedPlaces[i]);
 
-        drawIf (g, typeBackKeys[i]->pressed, skin.typePrev[i], typePrevPlaces[i]);
-        drawIf (g, typeNextKeys[i]->pressed, skin.typeNext[i], typeNextPlaces[i]);
+        drawIf (g, bandKey (b, BandKey::typeBack).pressed, skin.typePrev[i], typePrevPlaces[i]);
+        drawIf (g, bandKey (b, BandKey::typeNext).pressed, skin.typeNext[i], typeNextPlaces[i]);
 
         // Pointers: the band's pointer image centred on each knob, turned through 270 degrees.
         const auto& pointer = audible ? skin.pointerOn[i] : skin.pointerDim[i];

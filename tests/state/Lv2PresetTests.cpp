@@ -28,10 +28,10 @@ TEST (Lv2Presets, EachStateBlobRestoresItsPresetAsTheManagerLoadsIt)
         ReverbPluginAudioProcessor loaded;
         auto& loadedManager = loaded.getPresetManager();
         const auto entry =
-            std::find_if (loadedManager.entries.begin(), loadedManager.entries.end(),
+            std::find_if (loadedManager.getEntries().begin(), loadedManager.getEntries().end(),
                           [&] (const auto& e) { return e.isFactory && e.category == preset.category && e.name == preset.name; });
-        ASSERT_NE (entry, loadedManager.entries.end());
-        const auto index = (int) std::distance (loadedManager.entries.begin(), entry);
+        ASSERT_NE (entry, loadedManager.getEntries().end());
+        const auto index = (int) std::distance (loadedManager.getEntries().begin(), entry);
         loadedManager.loadPresetAtIndex (index);
 
         ReverbPluginAudioProcessor restored;
@@ -43,9 +43,9 @@ TEST (Lv2Presets, EachStateBlobRestoresItsPresetAsTheManagerLoadsIt)
         EXPECT_EQ (values, parameterValues (loaded));
 
         const auto& manager = restored.getPresetManager();
-        EXPECT_EQ (manager.currentName, preset.name);
-        EXPECT_EQ (manager.currentCategory, preset.category);
-        EXPECT_EQ (manager.currentIndex, index);
+        EXPECT_EQ (manager.getCurrentName(), preset.name);
+        EXPECT_EQ (manager.getCurrentCategory(), preset.category);
+        EXPECT_EQ (manager.getCurrentIndex(), index);
     }
 }
 

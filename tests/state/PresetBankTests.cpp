@@ -82,7 +82,7 @@ namespace
     std::vector<PresetManager::Entry> factoryEntries()
     {
         ReverbPluginAudioProcessor processor;
-        auto entries = processor.getPresetManager().entries;
+        auto entries = processor.getPresetManager().getEntries();
         entries.erase (std::remove_if (entries.begin(), entries.end(), [] (const auto& e) { return ! e.isFactory; }), entries.end());
         return entries;
     }

@@ -53,8 +53,10 @@ namespace
 
     int indexOf (PresetManager& presets, const juce::String& category, const juce::String& name)
     {
-        for (size_t i = 0; i < presets.entries.size(); ++i)
-            if (presets.entries[i].category == category && presets.entries[i].name == name)
+        const auto& entries = presets.getEntries();
+
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].category == category && entries[i].name == name)
                 return (int) i;
         return -1;
     }
@@ -65,16 +67,16 @@ TEST (PresetManager, FreshListIsInitThenTheFactoryBank)
     UserFolderFixture f;
     auto& presets = f.presets();
 
-    ASSERT_EQ (presets.entries.size(), 33u);
-    EXPECT_TRUE (presets.entries[0].isInit);
-    EXPECT_EQ (presets.entries[0].name, "Init");
-    EXPECT_EQ (presets.entries[0].category, "");
-    EXPECT_EQ (presets.entries[1].name, "Backing - Soft Hall");
-    EXPECT_EQ (presets.entries[1].category, "Vocals");
-    EXPECT_EQ (presets.entries[32].name, "Mix - Subtle Depth");
-    EXPECT_EQ (presets.entries[32].category, "Mix Bus");
-    EXPECT_EQ (presets.currentName, "Init");
-    EXPECT_EQ (presets.currentIndex, 0);
+    ASSERT_EQ (presets.getEntries().size(), 33u);
+    EXPECT_TRUE (presets.getEntries()[0].isInit);
+    EXPECT_EQ (presets.getEntries()[0].name, "Init");
+    EXPECT_EQ (presets.getEntries()[0].category, "");
+    EXPECT_EQ (presets.getEntries()[1].name, "Backing - Soft Hall");
+    EXPECT_EQ (presets.getEntries()[1].category, "Vocals");
+    EXPECT_EQ (presets.getEntries()[32].name, "Mix - Subtle Depth");
+    EXPECT_EQ (presets.getEntries()[32].category, "Mix Bus");
+    EXPECT_EQ (presets.getCurrentName(), "Init");
+    EXPECT_EQ (presets.getCurrentIndex(), 0);
 }
 
 TEST (PresetManager, UserFilesFollowTheFactoryBankSortedIgnoringCase)
@@ -86,13 +88,13 @@ TEST (PresetManager, UserFilesFollowTheFactoryBankSortedIgnoringCase)
                            { "notes.txt", "not a preset" } });
     auto& presets = f.presets();
 
-    ASSERT_EQ (presets.entries.size(), 37u);
+    ASSERT_EQ (presets.getEntries().size(), 37u);
     const char* expected[] { "A", "b", "c", "Lead - Clear Plate" };
     for (int i = 0; i < 4; ++i)
     {
-        EXPECT_EQ (presets.entries[(size_t) (33 + i)].name, expected[i]);
-        EXPECT_EQ (presets.entries[(size_t) (33 + i)].category, "User");
-        EXPECT_FALSE (presets.entries[(size_t) (33 + i)].isFactory);
+        EXPECT_EQ (presets.getEntries()[(size_t) (33 + i)].name, expected[i]);
+        EXPECT_EQ (presets.getEntries()[(size_t) (33 + i)].category, "User");
+        EXPECT_FALSE (presets.getEntries()[(size_t) (33 + i)].isFactory);
     }
 
     // The factory preset of the same name keeps its own place.
@@ -109,10 +111,10 @@ TEST (PresetManager, LoadingEveryFactoryPresetSetsAllParametersToItsFile)
         f.randomise (i);
         presets.loadPresetAtIndex (i);
 
-        const auto& entry = presets.entries[(size_t) i];
-        EXPECT_EQ (presets.currentIndex, i);
-        EXPECT_EQ (presets.currentName, entry.name);
-        EXPECT_EQ (presets.currentCategory, entry.category);
+        const auto& entry = presets.getEntries()[(size_t) i];
+        EXPECT_EQ (presets.getCurrentIndex(), i);
+        EXPECT_EQ (presets.getCurrentName(), entry.name);
+        EXPECT_EQ (presets.getCurrentCategory(), entry.category);
 
         const auto xml = juce::XmlDocument::parse (entry.xmlText);
         ASSERT_NE (xml, nullptr);
@@ -139,9 +141,9 @@ TEST (PresetManager, InitResetsEveryParameter)
     for (const auto& [id, value] : f.values())
         EXPECT_EQ (value, fresh.apvts.getRawParameterValue (id)->load()) << id;
 
-    EXPECT_EQ (f.presets().currentName, "Init");
-    EXPECT_EQ (f.presets().currentCategory, "");
-    EXPECT_EQ (f.presets().currentIndex, 0);
+    EXPECT_EQ (f.presets().getCurrentName(), "Init");
+    EXPECT_EQ (f.presets().getCurrentCategory(), "");
+    EXPECT_EQ (f.presets().getCurrentIndex(), 0);
 }
 
 TEST (PresetManager, UserPresetLoadsAndMissingParametersReturnToDefaults)
@@ -157,8 +159,8 @@ TEST (PresetManager, UserPresetLoadsAndMissingParametersReturnToDefaults)
     EXPECT_FLOAT_EQ (values.at ("band1.decay"), 3300.0f);
     EXPECT_NEAR (values.at ("crossoverFreq1"), 150.0f, 0.01f);
     EXPECT_FLOAT_EQ (values.at ("band3.size"), 0.5f);
-    EXPECT_EQ (f.presets().currentName, "Night");
-    EXPECT_EQ (f.presets().currentCategory, "User");
+    EXPECT_EQ (f.presets().getCurrentName(), "Night");
+    EXPECT_EQ (f.presets().getCurrentCategory(), "User");
 }
 
 TEST (PresetManager, UnusableEntriesChangeNothing)
@@ -186,13 +188,13 @@ TEST (PresetManager, UnusableEntriesChangeNothing)
     {
         presets.loadPresetAtIndex (indexOf (presets, "User", name));
         EXPECT_EQ (f.values(), before) << name;
-        EXPECT_EQ (presets.currentIndex, 7) << name;
+        EXPECT_EQ (presets.getCurrentIndex(), 7) << name;
     }
 
     for (auto index : { -1, 1000 })
     {
         presets.loadPresetAtIndex (index);
         EXPECT_EQ (f.values(), before);
-        EXPECT_EQ (presets.currentIndex, 7);
+        EXPECT_EQ (presets.getCurrentIndex(), 7);
     }
 }

@@ -139,9 +139,9 @@ TEST (StoredState, PresetNameAndCategoryTravelWithTheState)
     restored.setStateInformation (data.getData(), (int) data.getSize());
 
     auto& presets = restored.getPresetManager();
-    EXPECT_EQ (presets.currentName, "Lead - Clear Plate");
-    EXPECT_EQ (presets.currentCategory, "Vocals");
-    EXPECT_EQ (presets.currentIndex, 3);
+    EXPECT_EQ (presets.getCurrentName(), "Lead - Clear Plate");
+    EXPECT_EQ (presets.getCurrentCategory(), "Vocals");
+    EXPECT_EQ (presets.getCurrentIndex(), 3);
     EXPECT_EQ (parameterValues (restored), parameterValues (original));
 }
 
@@ -174,9 +174,9 @@ TEST (StoredState, PresetNameRules)
         processor.setStateInformation (data.getData(), (int) data.getSize());
 
         auto& presets = processor.getPresetManager();
-        EXPECT_EQ (presets.currentName, c.name) << c.what;
-        EXPECT_EQ (presets.currentCategory, c.category) << c.what;
-        EXPECT_EQ (presets.currentIndex, c.index) << c.what;
+        EXPECT_EQ (presets.getCurrentName(), c.name) << c.what;
+        EXPECT_EQ (presets.getCurrentCategory(), c.category) << c.what;
+        EXPECT_EQ (presets.getCurrentIndex(), c.index) << c.what;
         EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("band0.size")->load(), 0.25f) << c.what;
     }
 }

@@ -1,7 +1,10 @@
 #include "PluginProcessor.h"
 #include "support/UiEvents.h"
 #include "ui/VlmHints.h"
-#include "ui/VlmWidgets.h"
+#include "ui/VlmHit.h"
+#include "ui/VlmLayout.h"
+#include "ui/VlmValueControls.h"
+#include "ui/VlmValueOverlay.h"
 
 #include <gtest/gtest.h>
 
@@ -180,7 +183,7 @@ TEST_F (Controls, TypedEntryIsLimitedToTheRange)
 TEST_F (Controls, OverlayKeepsBlankTextAndPassesTrimmedText)
 {
     vlm::ui::ValueOverlay overlay;
-    overlay.setBounds (0, 0, 1200, 880);
+    overlay.setBounds (vlm::ui::layout::r_window.toNearestInt());
 
     juce::StringArray accepted;
     const auto open = [&] (const juce::String& text)

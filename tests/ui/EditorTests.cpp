@@ -46,11 +46,23 @@ namespace
 
         int indexOf (const juce::String& category, const juce::String& name)
         {
-            for (size_t i = 0; i < presets().entries.size(); ++i)
-                if (presets().entries[i].category == category && presets().entries[i].name == name)
+            const auto& entries = presets().getEntries();
+
+            for (size_t i = 0; i < entries.size(); ++i)
+                if (entries[i].category == category && entries[i].name == name)
                     return (int) i;
 
             return -1;
+        }
+
+        /** Makes a list entry current; -1 a preset the list does not hold (a restored state that
+            names a deleted user preset). */
+        void makeCurrent (int index)
+        {
+            if (index < 0)
+                presets().stateRestored ("Gone", "User");
+            else
+                presets().loadPresetAtIndex (index);
         }
 
         juce::String program() { return editor->surface.getProgramCategory() + " / " + editor->surface.getProgramName(); }
@@ -118,7 +130,7 @@ TEST_F (EditorTest, SizeKeysStoreTheScaleOnTheStateTree)
 TEST_F (EditorTest, ProgramStepsWrapAndCountFromTheFirstEntryWhenNoneIsCurrent)
 {
     auto& e = open();
-    const auto last = (int) presets().entries.size() - 1;
+    const auto last = (int) presets().getEntries().size() - 1;
 
     const struct
     {
@@ -131,19 +143,18 @@ TEST_F (EditorTest, ProgramStepsWrapAndCountFromTheFirstEntryWhenNoneIsCurrent)
 
     for (const auto& row : rows)
     {
-        presets().currentIndex = row.current;
+        makeCurrent (row.current);
         e.surface.onProgramStep (row.delta);
 
-        EXPECT_EQ (presets().currentIndex, row.loaded) << row.current << " " << row.delta;
-        EXPECT_EQ (e.surface.getProgramName(), presets().entries[(size_t) row.loaded].name);
+        EXPECT_EQ (presets().getCurrentIndex(), row.loaded) << row.current << " " << row.delta;
+        EXPECT_EQ (e.surface.getProgramName(), presets().getEntries()[(size_t) row.loaded].name);
     }
 }
 
 TEST_F (EditorTest, ProgramListGroupsRunsOfACategory)
 {
     auto& e = open();
-    auto& entries = presets().entries;
-    entries.resize (5);
+    std::vector<PresetManager::Entry> entries (5);
     const char* categories[] { "", "Halls", "Halls", "Plates", "" };
 
     for (size_t i = 0; i < entries.size(); ++i)
@@ -152,8 +163,7 @@ TEST_F (EditorTest, ProgramListGroupsRunsOfACategory)
         entries[i].name = "P" + juce::String ((int) i);
     }
 
-    presets().currentIndex = 2;
-    const auto menu = e.programListMenu();
+    const auto menu = e.programListMenu (entries, 2);
 
     juce::StringArray seen;
 
@@ -174,9 +184,11 @@ TEST_F (EditorTest, ProgramListGroupsRunsOfACategory)
 
     EXPECT_EQ (seen, juce::StringArray ({ "General: 1=P0", "Halls: 2=P1 3=P2*", "Plates: 4=P3", "General: 5=P4" }));
 
-    entries.clear();
-    EXPECT_EQ (e.programListMenu().getNumItems(), 0);
-    e.surface.onProgramStep (1);   // nothing to step through
+    EXPECT_EQ (e.programListMenu ({}, -1).getNumItems(), 0);
+
+    PresetManager unscanned (processor.apvts);
+    unscanned.stepPreset (1);   // nothing to step through
+    EXPECT_EQ (unscanned.getCurrentIndex(), -1);
 }
 
 TEST_F (EditorTest, MainMenuItems)
@@ -197,13 +209,13 @@ TEST_F (EditorTest, MainMenuItems)
 TEST_F (EditorTest, ResetToInitFlashesFor45Ticks)
 {
     auto& e = open();
-    ASSERT_TRUE (presets().entries[0].isInit);
+    ASSERT_TRUE (presets().getEntries()[0].isInit);
     presets().loadPresetAtIndex (5);
     processor.apvts.state.setProperty (uiScale, 1.25, nullptr);
 
     e.performMenuItem (ReverbPluginAudioProcessorEditor::resetToInit);
 
-    EXPECT_EQ (presets().currentIndex, 0);
+    EXPECT_EQ (presets().getCurrentIndex(), 0);
     EXPECT_EQ (e.surface.getProgramName(), "Init");
     EXPECT_EQ ((double) processor.apvts.state[uiScale], 1.25);   // the window size is kept
     EXPECT_EQ (e.flashText, "Factory state restored");
@@ -269,8 +281,8 @@ TEST_F (EditorTest, SaveWritesIntoTheUserFolderOnly)
     EXPECT_FALSE (folder().getChildFile ("Bright Hall.txt").exists());
     EXPECT_TRUE (written.loadFileAsString().startsWith ("<?xml"));
     EXPECT_EQ (program(), "User / Bright Hall");
-    EXPECT_EQ (presets().currentIndex, indexOf ("User", "Bright Hall"));
-    EXPECT_GE (presets().currentIndex, 0);
+    EXPECT_EQ (presets().getCurrentIndex(), indexOf ("User", "Bright Hall"));
+    EXPECT_GE (presets().getCurrentIndex(), 0);
 
     // The folder's path compares without regard to case.
     EXPECT_EQ (e.saveTo (juce::File (folder().getFullPathName().toUpperCase()).getChildFile ("Dark.xml")), "");
@@ -289,7 +301,7 @@ TEST_F (EditorTest, AFailedSaveIsReportedAndLeavesNoFile)
     EXPECT_TRUE (message.startsWith ("Could not write the preset.")) << message;
     EXPECT_EQ (folder().getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, true).size(), 1);
     EXPECT_EQ (e.surface.getProgramName(), "Init");
-    EXPECT_EQ (presets().currentName, "Init");
+    EXPECT_EQ (presets().getCurrentName(), "Init");
 }
 
 TEST_F (EditorTest, LoadAcceptsOnlyPresetDocuments)
@@ -325,10 +337,10 @@ TEST_F (EditorTest, LoadAcceptsOnlyPresetDocuments)
     EXPECT_NEAR (decay0(), 2500.0f, 1.0f);
     EXPECT_EQ (e.surface.getProgramName(), "Borrowed");
     EXPECT_EQ (e.surface.getProgramCategory(), "");
-    EXPECT_EQ (presets().currentIndex, -1);
+    EXPECT_EQ (presets().getCurrentIndex(), -1);
 
     e.surface.onProgramStep (+1);
-    EXPECT_EQ (presets().currentIndex, 1);
+    EXPECT_EQ (presets().getCurrentIndex(), 1);
 
     dir.deleteRecursively();
 }
@@ -342,7 +354,8 @@ TEST_F (EditorTest, WindowScaleTravelsWithThePresets)
 
     // A factory preset has no scale: the next editor opens at 100 %; this one keeps its size.
     e.surface.onProgramStep (+1);
-    while (presets().entries[(size_t) presets().currentIndex].isInit || ! presets().entries[(size_t) presets().currentIndex].isFactory)
+    while (presets().getEntries()[(size_t) presets().getCurrentIndex()].isInit
+           || ! presets().getEntries()[(size_t) presets().getCurrentIndex()].isFactory)
         e.surface.onProgramStep (+1);
 
     EXPECT_FALSE (processor.apvts.state.hasProperty (uiScale));

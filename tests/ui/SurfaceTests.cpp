@@ -16,13 +16,13 @@ namespace
 {
     struct SurfaceTest : ::testing::Test
     {
-        SurfaceTest() { surface.setBounds (0, 0, 1200, 880); }
+        SurfaceTest() { surface.setBounds (layout::r_window.toNearestInt()); }
 
         juce::RangedAudioParameter& param (const juce::String& id) { return *processor.apvts.getParameter (id); }
 
         juce::Image render()
         {
-            juce::Image image (juce::Image::ARGB, 1200, 880, true);
+            juce::Image image (juce::Image::ARGB, layout::canvasWidth, layout::canvasHeight, true);
             juce::Graphics g (image);
             surface.paintEntireComponent (g, true);
             return image;

@@ -152,7 +152,7 @@ int main (int argc, char* argv[])
 
     if (options->listPresets)
     {
-        for (const auto& entry : presets.entries)
+        for (const auto& entry : presets.getEntries())
             if (! options->factoryPresetsOnly || entry.isFactory || entry.isInit)
                 std::cout << (entry.category.isEmpty() ? entry.name : entry.category + "/" + entry.name) << std::endl;
         return 0;

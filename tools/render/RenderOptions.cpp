@@ -363,14 +363,16 @@ Refusal RenderCommandLine::loadPreset (PresetManager& presets, const juce::Strin
 {
     const auto wanted = name.trim();
 
-    for (size_t i = 0; i < presets.entries.size(); ++i)
+    const auto& entries = presets.getEntries();
+
+    for (size_t i = 0; i < entries.size(); ++i)
     {
-        const auto& entry = presets.entries[i];
+        const auto& entry = entries[i];
         if (entry.name == wanted || fullName (entry) == wanted)
         {
             presets.loadPresetAtIndex ((int) i);
 
-            if (presets.currentIndex != (int) i)
+            if (presets.getCurrentIndex() != (int) i)
                 return { "preset '" + fullName (entry) + "' could not be read" };
 
             return {};
@@ -379,7 +381,7 @@ Refusal RenderCommandLine::loadPreset (PresetManager& presets, const juce::Strin
 
     // Nearest first: the longest stretch in common with what was typed, then the fewest edits.
     std::vector<std::tuple<int, int, juce::String>> candidates;
-    for (const auto& entry : presets.entries)
+    for (const auto& entry : presets.getEntries())
     {
         const auto full = fullName (entry);
         candidates.emplace_back (-longestCommonRun (wanted, full), editDistance (wanted, entry.name), full);

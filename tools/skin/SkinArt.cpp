@@ -22,7 +22,6 @@ namespace skinart
         using juce::Path;
 
         constexpr float pixelsPerUnit = 2.0f;
-        constexpr int canvasW = 1200, canvasH = 880;
 
         // One light for everything, from the top left: raised parts throw shadows down and to the
         // right, recesses are shaded on their top and left walls and lit on their lower lips.
@@ -230,7 +229,7 @@ namespace skinart
 
         static Image makeGround()
         {
-            constexpr int w = (int) (canvasW * pixelsPerUnit), h = (int) (canvasH * pixelsPerUnit);
+            constexpr int w = (int) (L::canvasWidth * pixelsPerUnit), h = (int) (L::canvasHeight * pixelsPerUnit);
             std::mt19937 rng (0x5eed);
             std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
 
@@ -308,7 +307,7 @@ namespace skinart
             g.drawImageTransformed (ground, juce::AffineTransform::scale (1.0f / pixelsPerUnit));
 
             // The plate's own edge: a fine chamfer catching the light on top and left.
-            const Rect edge (0.5f, 0.5f, canvasW - 1.0f, canvasH - 1.0f);
+            const Rect edge (0.5f, 0.5f, L::canvasWidth - 1.0f, L::canvasHeight - 1.0f);
             strokeLit (g, roundRect (edge, 3.0f), edge, 1.0f, Colours::white.withAlpha (0.16f), Colours::black.withAlpha (0.5f), true);
         }
 

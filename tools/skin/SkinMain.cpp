@@ -5,29 +5,37 @@
 #include "FileWrite.h"
 #include "SkinArt.h"
 
+#include "ui/VlmLayout.h"
+
 #include <iostream>
 #include <optional>
 #include <vector>
 
 namespace
 {
-    const char* const helpText = "velmora-skin: draws the plug-in's skin and the overlay kit's images as PNG files, the\n"
-                                 "application's icon, or a preview of the assembled surface.\n"
-                                 "\n"
-                                 "usage: velmora-skin [--fonts DIR] --skin DIR --context DIR\n"
-                                 "       velmora-skin [--fonts DIR] --preview OUT.png [--area X,Y,W,H] [--scale S]\n"
-                                 "       velmora-skin --icons DIR --sizes N,N,...\n"
-                                 "  --fonts    folder with SpaceGrotesk-Medium.ttf, -Bold.ttf and -Regular.ttf\n"
-                                 "             (default: the ones the build fetched, " VELMORA_BUILD_FONT_DIR ")\n"
-                                 "  --skin     writes the plate and its overlays (two pixels per unit)\n"
-                                 "  --context  writes the overlay kit's panel and button images\n"
-                                 "  --icons    writes the application's icon as velmora-N.png for each of the --sizes,\n"
-                                 "             16 to 1024 pixels\n"
-                                 "  --preview  the plate with every latched and lit state and sample lettering, the whole\n"
-                                 "             1200 x 880 canvas at 100 % unless --area and --scale (up to 8) say otherwise\n"
-                                 "\n"
-                                 "Exit status: 0 when everything was drawn, 1 when a file could not be read or written,\n"
-                                 "2 when the command line is wrong.\n";
+    juce::String helpText()
+    {
+        using namespace vlm::ui::layout;
+        return juce::String ("velmora-skin: draws the plug-in's skin and the overlay kit's images as PNG files, the\n"
+                             "application's icon, or a preview of the assembled surface.\n"
+                             "\n"
+                             "usage: velmora-skin [--fonts DIR] --skin DIR --context DIR\n"
+                             "       velmora-skin [--fonts DIR] --preview OUT.png [--area X,Y,W,H] [--scale S]\n"
+                             "       velmora-skin --icons DIR --sizes N,N,...\n"
+                             "  --fonts    folder with SpaceGrotesk-Medium.ttf, -Bold.ttf and -Regular.ttf\n"
+                             "             (default: the ones the build fetched, " VELMORA_BUILD_FONT_DIR ")\n"
+                             "  --skin     writes the plate and its overlays (two pixels per unit)\n"
+                             "  --context  writes the overlay kit's panel and button images\n"
+                             "  --icons    writes the application's icon as velmora-N.png for each of the --sizes,\n"
+                             "             16 to 1024 pixels\n"
+                             "  --preview  the plate with every latched and lit state and sample lettering, the whole\n"
+                             "             ")
+               + juce::String (canvasWidth) + " x " + juce::String (canvasHeight)
+               + " canvas at 100 % unless --area and --scale (up to 8) say otherwise\n"
+                 "\n"
+                 "Exit status: 0 when everything was drawn, 1 when a file could not be read or written,\n"
+                 "2 when the command line is wrong.\n";
+    }
 
     int refuse (const juce::String& message)
     {
@@ -99,7 +107,7 @@ int main (int argc, char** argv)
 
     if (args.contains ("--help") || args.contains ("-h"))
     {
-        std::cout << helpText;
+        std::cout << helpText();
         return CommandLine::done;
     }
 
@@ -164,7 +172,7 @@ int main (int argc, char** argv)
         return writeAll (layers, cwd.getChildFile (option ("--icons"))) ? CommandLine::done : CommandLine::failed;
     }
 
-    juce::Rectangle<float> area (0.0f, 0.0f, 1200.0f, 880.0f);
+    auto area = vlm::ui::layout::r_window;
     auto scale = 1.0f;
 
     if (given ("--area"))

@@ -7,6 +7,9 @@
 #include "OfflineRender.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
+#include "PresetByName.h"
+#include "Refusal.h"
+#include "RenderHelp.h"
 #include "RenderOptions.h"
 
 #include <juce_events/juce_events.h>
@@ -134,7 +137,7 @@ int main (int argc, char* argv[])
 
     if (options->help)
     {
-        std::cout << RenderCommandLine::helpText();
+        std::cout << RenderHelp::text();
         return 0;
     }
 
@@ -154,7 +157,7 @@ int main (int argc, char* argv[])
     {
         for (const auto& entry : presets.entries)
             if (! options->factoryPresetsOnly || entry.isFactory || entry.isInit)
-                std::cout << (entry.category.isEmpty() ? entry.name : entry.category + "/" + entry.name) << std::endl;
+                std::cout << PresetByName::fullName (entry) << std::endl;
         return 0;
     }
 

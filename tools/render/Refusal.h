@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <iostream>
+
 /** Why velmora-render does not go on, in one line, and the exit status that says so. */
 struct Refusal
 {
@@ -11,4 +13,11 @@ struct Refusal
     int exitStatus = CommandLine::failed;
 
     bool refused() const { return reason.isNotEmpty(); }
+
+    /** Says the reason on stderr, on a line of its own, and returns the exit status. */
+    int report() const
+    {
+        std::cerr << "velmora-render: " << reason << std::endl;
+        return exitStatus;
+    }
 };

@@ -24,13 +24,7 @@ namespace
 
     int failWith (const juce::String& message, int exitStatus = CommandLine::failed)
     {
-        std::cerr << "velmora-render: " << message << std::endl;
-        return exitStatus;
-    }
-
-    int failWith (const Refusal& refusal)
-    {
-        return failWith (refusal.reason, refusal.exitStatus);
+        return Refusal { message, exitStatus }.report();
     }
 
     /** Why the render would write over a file it reads, or nothing: OUTPUT, --snapshot and
@@ -216,7 +210,7 @@ int main (int argc, char* argv[])
         return failWith (problem);
 
     if (auto refusal = OfflineRender::configure (processor, *options); refusal.refused())
-        return failWith (refusal);
+        return refusal.report();
 
     if (options->rendersNothing())
     {

@@ -2,6 +2,9 @@
 
 #include "CommandLine.h"
 
+#include <cmath>
+#include <cstdlib>
+
 using namespace vlm;
 
 namespace

@@ -2,6 +2,8 @@
 
 #include "CommandLine.h"
 
+#include <cmath>
+
 namespace
 {
     juce::String formatNumber (float value)

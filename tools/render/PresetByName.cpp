@@ -1,6 +1,9 @@
 #include "PresetByName.h"
 
+#include <algorithm>
 #include <numeric>
+#include <tuple>
+#include <vector>
 
 using namespace vlm;
 

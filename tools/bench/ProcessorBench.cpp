@@ -35,6 +35,16 @@ namespace
         return noise;
     }
 
+    /** Copies block `index` of `source`, counted round and round, into `block`. */
+    void copySourceBlock (const juce::AudioBuffer<float>& source, int index, juce::AudioBuffer<float>& block)
+    {
+        const auto length = block.getNumSamples();
+        const auto numSourceBlocks = source.getNumSamples() / length;
+
+        for (int c = 0; c < 2; ++c)
+            block.copyFrom (c, 0, source, c, (index % numSourceBlocks) * length, length);
+    }
+
     /** Fills the counters from the CPU time spent on `frames` stereo frames at `sampleRate`. */
     void report (benchmark::State& state, double cpuSeconds, double sampleRate, int samplesPerBlock = blockSize)
     {
@@ -64,9 +74,7 @@ namespace
 
         for (auto _ : state)
         {
-            for (int c = 0; c < 2; ++c)
-                block.copyFrom (c, 0, source, c, (index % numSourceBlocks) * blockSize, blockSize);
-            ++index;
+            copySourceBlock (source, index++, block);
 
             juce::dsp::AudioBlock<float> view (block);
             const auto before = threadCpuSeconds();
@@ -131,8 +139,7 @@ namespace
 
         for (auto _ : state)
         {
-            for (int c = 0; c < 2; ++c)
-                block.copyFrom (c, 0, source, c, (index % numSourceBlocks) * blockSize, blockSize);
+            copySourceBlock (source, index, block);
 
             if (load == switching && index % blocksPerSwitch == 0)
                 setTypes ((float) (int) ((index / blocksPerSwitch) % 2 == 0 ? ReverbType::Shimmer : ReverbType::Plate));
@@ -147,48 +154,37 @@ namespace
         report (state, cpu, sampleRate);
     }
 
-    /** The whole plug-in under a host's automation, in blocks of state.range (0) samples at 48 kHz:
-        every continuous parameter (gains, crossovers and each band's pre-delay, size, decay,
-        damping, width and dry/wet) moves before every block, each along a slow sine of its own,
-        and every 500 ms each band's algorithm, reverb switch and solo change. Besides the mean
-        cost it reports the 99.9th percentile and the worst block's thread CPU time as a share of
-        the block's duration, where a late block shows. */
-    void processorAutomated (benchmark::State& state)
+    /** A host's automation of the whole plug-in: every continuous parameter (gains, crossovers
+        and each band's pre-delay, size, decay, damping, width and dry/wet) moves before every
+        block, each along a slow sine of its own, and every 500 ms each band's algorithm, reverb
+        switch and solo change. */
+    class Automation
     {
-        constexpr double sampleRate = 48000.0;
-        const auto samplesPerBlock = (int) state.range (0);
-
-        ReverbPluginAudioProcessor processor;
-        processor.setRateAndBufferSizeDetails (sampleRate, samplesPerBlock);
-        processor.prepareToPlay (sampleRate, samplesPerBlock);
-
-        auto parameter = [&] (const juce::String& id)
+    public:
+        Automation (ReverbPluginAudioProcessor& p, double rate, int blockLength) :
+            processor (p), sampleRate (rate), samplesPerBlock (blockLength)
         {
-            auto* p = processor.apvts.getParameter (id);
-            jassert (p != nullptr);
-            return p;
-        };
+            for (const auto* id : { ParamIDs::crossoverFreq1, ParamIDs::crossoverFreq2, ParamIDs::crossoverFreq3,
+                                    ParamIDs::masterInputGainDb, ParamIDs::masterOutputGainDb })
+                continuous.push_back (parameter (id));
 
-        std::vector<juce::RangedAudioParameter*> continuous { parameter (ParamIDs::crossoverFreq1), parameter (ParamIDs::crossoverFreq2),
-                                                              parameter (ParamIDs::crossoverFreq3), parameter (ParamIDs::masterInputGainDb),
-                                                              parameter (ParamIDs::masterOutputGainDb) };
-        std::array<juce::RangedAudioParameter*, 4> types {}, switches {}, solos {};
+            for (int b = 0; b < 4; ++b)
+            {
+                for (const auto& spec : bandParameterSpecs)
+                    if (spec.kind == BandParameterSpec::Kind::number)
+                        continuous.push_back (parameter (ParamIDs::band (b, spec.suffix)));
 
-        for (int b = 0; b < 4; ++b)
-        {
-            for (const auto& spec : bandParameterSpecs)
-                if (spec.kind == BandParameterSpec::Kind::number)
-                    continuous.push_back (parameter (ParamIDs::band (b, spec.suffix)));
-
-            types[(size_t) b] = parameter (ParamIDs::band (b, ParamIDs::reverbType));
-            switches[(size_t) b] = parameter (ParamIDs::band (b, ParamIDs::enabled));
-            solos[(size_t) b] = parameter (ParamIDs::band (b, ParamIDs::solo));
+                types[(size_t) b] = parameter (ParamIDs::band (b, ParamIDs::reverbType));
+                switches[(size_t) b] = parameter (ParamIDs::band (b, ParamIDs::enabled));
+                solos[(size_t) b] = parameter (ParamIDs::band (b, ParamIDs::solo));
+            }
         }
 
-        // Parameter k sweeps 10 % to 90 % of its travel once in 2 + 0.37 k seconds; the gains stay
-        // within a few dB of unity so the level, and the work, stays typical.
-        auto automate = [&] (int blockIndex)
+        /** Moves the parameters as they stand before block `blockIndex`. */
+        void before (int blockIndex)
         {
+            // Parameter k sweeps 10 % to 90 % of its travel once in 2 + 0.37 k seconds; the gains
+            // stay within a few dB of unity so the level, and the work, stays typical.
             const auto seconds = blockIndex * samplesPerBlock / sampleRate;
 
             for (size_t k = 0; k < continuous.size(); ++k)
@@ -205,17 +201,58 @@ namespace
             const auto blocksPerChange = (int) (0.5 * sampleRate) / samplesPerBlock;
 
             if (blockIndex % blocksPerChange == 0)
-            {
-                const auto change = blockIndex / blocksPerChange;
+                changeSwitches (blockIndex / blocksPerChange);
+        }
 
-                for (int b = 0; b < 4; ++b)
-                {
-                    types[(size_t) b]->setValueNotifyingHost ((float) ((change + 2 * b) % 9) / 8.0f);
-                    switches[(size_t) b]->setValueNotifyingHost ((change + b) % 4 == 0 ? 0.0f : 1.0f);
-                    solos[(size_t) b]->setValueNotifyingHost (change % 3 == 0 && b == change % 4 ? 1.0f : 0.0f);
-                }
+    private:
+        juce::RangedAudioParameter* parameter (const juce::String& id)
+        {
+            auto* p = processor.apvts.getParameter (id);
+            jassert (p != nullptr);
+            return p;
+        }
+
+        void changeSwitches (int change)
+        {
+            for (int b = 0; b < 4; ++b)
+            {
+                types[(size_t) b]->setValueNotifyingHost ((float) ((change + 2 * b) % 9) / 8.0f);
+                switches[(size_t) b]->setValueNotifyingHost ((change + b) % 4 == 0 ? 0.0f : 1.0f);
+                solos[(size_t) b]->setValueNotifyingHost (change % 3 == 0 && b == change % 4 ? 1.0f : 0.0f);
             }
-        };
+        }
+
+        ReverbPluginAudioProcessor& processor;
+        const double sampleRate;
+        const int samplesPerBlock;
+        std::vector<juce::RangedAudioParameter*> continuous;
+        std::array<juce::RangedAudioParameter*, 4> types {}, switches {}, solos {};
+    };
+
+    /** The 99.9th percentile and the worst block's thread CPU time as a share of the block's
+        duration, where a late block shows. */
+    void reportLateBlocks (benchmark::State& state, std::vector<double>& blockSeconds, double budget)
+    {
+        if (blockSeconds.empty())
+            return;
+
+        auto p999 = blockSeconds.begin() + (std::ptrdiff_t) ((double) (blockSeconds.size() - 1) * 0.999);
+        std::nth_element (blockSeconds.begin(), p999, blockSeconds.end());
+        state.counters["p999_of_budget_pct"] = 100.0 * *p999 / budget;
+        state.counters["worst_of_budget_pct"] = 100.0 * *std::max_element (blockSeconds.begin(), blockSeconds.end()) / budget;
+    }
+
+    /** The whole plug-in under a host's automation (Automation), in blocks of state.range (0)
+        samples at 48 kHz. Besides the mean cost it reports the late blocks (reportLateBlocks). */
+    void processorAutomated (benchmark::State& state)
+    {
+        constexpr double sampleRate = 48000.0;
+        const auto samplesPerBlock = (int) state.range (0);
+
+        ReverbPluginAudioProcessor processor;
+        processor.setRateAndBufferSizeDetails (sampleRate, samplesPerBlock);
+        processor.prepareToPlay (sampleRate, samplesPerBlock);
+        Automation automation (processor, sampleRate, samplesPerBlock);
 
         constexpr int numSourceBlocks = 256;
         const auto source = noiseBlocks (numSourceBlocks, samplesPerBlock);
@@ -228,10 +265,8 @@ namespace
 
         for (auto _ : state)
         {
-            for (int c = 0; c < 2; ++c)
-                block.copyFrom (c, 0, source, c, (index % numSourceBlocks) * samplesPerBlock, samplesPerBlock);
-
-            automate (index++);
+            copySourceBlock (source, index, block);
+            automation.before (index++);
 
             const auto before = threadCpuSeconds();
             processor.processBlock (block, midi);
@@ -242,15 +277,7 @@ namespace
         }
 
         report (state, cpu, sampleRate, samplesPerBlock);
-
-        if (! blockSeconds.empty())
-        {
-            const auto budget = samplesPerBlock / sampleRate;
-            auto p999 = blockSeconds.begin() + (std::ptrdiff_t) ((double) (blockSeconds.size() - 1) * 0.999);
-            std::nth_element (blockSeconds.begin(), p999, blockSeconds.end());
-            state.counters["p999_of_budget_pct"] = 100.0 * *p999 / budget;
-            state.counters["worst_of_budget_pct"] = 100.0 * *std::max_element (blockSeconds.begin(), blockSeconds.end()) / budget;
-        }
+        reportLateBlocks (state, blockSeconds, samplesPerBlock / sampleRate);
     }
 }
 

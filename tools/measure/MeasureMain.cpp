@@ -1,50 +1,23 @@
 // velmora-measure: acoustic figures of the reverb engines, for checking them against their
 // settings. Prints a table of measured RT60 (Schroeder integration of the impulse response,
-// T30 fit) for the given engine types and decay settings. See helpText() for the options.
+// T30 fit) for the given engine types and decay settings. MeasureCommandLine::helpText() has the
+// options.
 
 #include "CommandLine.h"
 #include "DecayAnalysis.h"
+#include "MeasureOptions.h"
 #include "dsp/reverb/ReverbEngineFactory.h"
 
 #include <juce_events/juce_events.h>
 
+#include <cmath>
 #include <cstdio>
 #include <iostream>
-#include <optional>
 
 using namespace vlm;
 
 namespace
 {
-    constexpr float shortestDecay = 0.05f, longestDecay = 10.0f;   // seconds, the engines' setDecay range
-
-    const char* helpText()
-    {
-        return R"(velmora-measure: the reverberation time (RT60) each engine gives for its decay setting.
-
-usage: velmora-measure [--types LIST] [--decays LIST] [--rate HZ] [--size S] [--damping D] [--band HZ]
-
-Prints a table, one row an engine and one column a decay setting, of the RT60 in seconds
-measured from the engine's impulse response (Schroeder integration, fitted from -5 to -35 dB
-and extended to 60 dB).
-
-options:
-  --types LIST    engines by number or name, comma-separated: 0 Room, 1 Hall, 2 Plate,
-                  3 Chamber, 4 Spring, 5 Ambience, 6 Shimmer, 7 Reverse, 8 Gated
-                  (default: all)
-  --decays LIST   decay settings in SECONDS (not the renderer's ms), 0.05 to 10,
-                  comma-separated (default: 0.2,0.5,0.7,2,5)
-  --rate HZ       sample rate, 8000 to 192000 (default 48000)
-  --size S        size, 0 to 1 (default 0.5)
-  --damping D     damping, 0 to 1 (default 0.5)
-  --band HZ       measure in the octave band around HZ (20 to 20000) instead of broadband
-  --help          this text
-
-Reverse and Gated show n/a: their responses have no exponential tail for an RT60 to describe.
-A wrong command line is refused with exit status 2.
-)";
-    }
-
     /** Why an engine's response has no RT60, or nothing where it has one. */
     const char* noDecayReason (ReverbType type)
     {
@@ -57,178 +30,51 @@ A wrong command line is refused with exit status 2.
         return nullptr;
     }
 
-    double measureRt60 (ReverbType type, double rate, float size, float damping, float decaySeconds, double bandHz)
+    double measureRt60 (ReverbType type, const MeasureOptions& options, float decaySeconds)
     {
         auto engine = ReverbEngineFactory::create (type);
-        engine->prepare ({ rate, 1024, 2 });
-        engine->setSize (size);
+        engine->prepare ({ options.rate, 1024, 2 });
+        engine->setSize (options.size);
         engine->setDecay (decaySeconds);
-        engine->setDamping (damping);
+        engine->setDamping (options.damping);
 
-        const auto length = (int) std::ceil ((1.5 * decaySeconds + 0.5) * rate);
-        const auto energy = DecayAnalysis::impulseEnergy (*engine, rate, length, bandHz);
-        return DecayAnalysis::rt60 (energy, rate);
-    }
-
-    std::optional<double> number (const juce::String& text)
-    {
-        const auto utf8 = text.trim().toStdString();
-        if (! CommandLine::isDecimalNumber (utf8))
-            return std::nullopt;
-
-        const auto value = std::strtod (utf8.c_str(), nullptr);
-        return std::isfinite (value) ? std::optional (value) : std::nullopt;
-    }
-
-    /** An engine by its number or its name (in any case). */
-    std::optional<ReverbType> engineType (const juce::String& text)
-    {
-        for (int i = 0; i < ReverbTypeInfo::count; ++i)
-            if (text.trim() == juce::String (i) || text.trim().equalsIgnoreCase (ReverbTypeInfo::names[i]))
-                return (ReverbType) i;
-
-        return std::nullopt;
+        const auto length = (int) std::ceil ((1.5 * decaySeconds + 0.5) * options.rate);
+        const auto energy = DecayAnalysis::impulseEnergy (*engine, options.rate, length, options.bandHz);
+        return DecayAnalysis::rt60 (energy, options.rate);
     }
 
     juce::String cell (const juce::String& text)
     {
         return text.paddedLeft (' ', 10);
     }
-}
 
-int main (int argc, char* argv[])
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-
-    double rate = 48000.0, bandHz = 0.0;
-    float size = 0.5f, damping = 0.5f;
-    std::vector<ReverbType> types;
-    std::vector<float> decays { 0.2f, 0.5f, 0.7f, 2.0f, 5.0f };
-
-    for (int i = 0; i < ReverbTypeInfo::count; ++i)
-        types.push_back ((ReverbType) i);
-
-    // Everything this tool refuses is a wrong command line.
-    const auto fail = [] (const juce::String& message)
+    /** The conditions measured in, then a column heading for each decay setting. */
+    void printHeading (const MeasureOptions& options)
     {
-        std::cerr << "velmora-measure: " << message << std::endl;
-        return CommandLine::usageError;
-    };
+        std::cout << "RT60 in seconds (T30 fit) at " << options.rate << " Hz, size " << options.size << ", damping " << options.damping
+                  << (options.bandHz > 0 ? ", octave band at " + juce::String (options.bandHz) + " Hz" : juce::String (", broadband"))
+                  << std::endl;
 
-    juce::StringArray given;
-
-    for (int i = 1; i < argc; ++i)
-    {
-        const juce::String option (argv[i]);
-
-        if (option == "--help" || option == "-h")
-        {
-            std::cout << helpText();
-            return CommandLine::done;
-        }
-
-        if (! juce::StringArray { "--rate", "--size", "--damping", "--types", "--decays", "--band" }.contains (option))
-            return fail ((option.startsWith ("-") ? "unknown option " : "unexpected argument ") + option + " (see --help)");
-
-        // A second value would silently replace the first.
-        if (given.contains (option))
-            return fail (option + " is given twice");
-
-        given.add (option);
-
-        if (i + 1 >= argc)
-            return fail (option + " needs a value (see --help)");
-
-        const juce::String value (argv[++i]);
-
-        // A number within [lowest, highest], or a refusal that says what was expected.
-        const auto within = [&] (double lowest, double highest, const juce::String& what) -> std::optional<double>
-        {
-            if (const auto v = number (value); v && *v >= lowest && *v <= highest)
-                return v;
-
-            fail (option + " takes " + what + " (got '" + value + "')");
-            return std::nullopt;
-        };
-
-        if (option == "--types")
-        {
-            types.clear();
-            for (const auto& item : juce::StringArray::fromTokens (value, ",", {}))
-            {
-                const auto type = engineType (item);
-                if (! type)
-                    return fail ("unknown engine type '" + item
-                                 + "' in --types: 0 to 8 or a name (Room, Hall, Plate, Chamber, Spring, "
-                                   "Ambience, Shimmer, Reverse, Gated)");
-                types.push_back (*type);
-            }
-        }
-        else if (option == "--decays")
-        {
-            decays.clear();
-            for (const auto& item : juce::StringArray::fromTokens (value, ",", {}))
-            {
-                const auto seconds = number (item);
-                if (! seconds || *seconds < shortestDecay || *seconds > longestDecay)
-                {
-                    // Someone used to the renderer's milliseconds is told what they meant.
-                    const auto asMs = seconds ? *seconds / 1000.0 : 0.0;
-                    return fail ("--decays are in seconds, from 0.05 to 10 (got '" + item + "'"
-                                 + (asMs >= shortestDecay && asMs <= longestDecay
-                                        ? "; " + item + " ms is " + juce::String (asMs) + " seconds)"
-                                        : juce::String (")")));
-                }
-                decays.push_back ((float) *seconds);
-            }
-        }
-        else if (option == "--rate")
-        {
-            const auto v = within (8000.0, 192000.0, "a sample rate from 8000 to 192000 Hz");
-            if (! v)
-                return CommandLine::usageError;
-            rate = *v;
-        }
-        else if (option == "--band")
-        {
-            const auto v = within (20.0, 20000.0, "a frequency from 20 to 20000 Hz");
-            if (! v)
-                return CommandLine::usageError;
-            bandHz = *v;
-        }
-        else
-        {
-            const auto v = within (0.0, 1.0, "a value from 0 to 1");
-            if (! v)
-                return CommandLine::usageError;
-            (option == "--size" ? size : damping) = (float) *v;
-        }
+        std::cout << juce::String ("decay set (s)").paddedRight (' ', 14);
+        for (auto d : options.decays)
+            std::cout << cell (juce::String::formatted ("%.2f", d));
+        std::cout << std::endl;
     }
 
-    if (types.empty() || decays.empty())
-        return fail ("--types and --decays need at least one value each");
+    /** What the cells that hold no figure need said under the table. */
+    struct Notes
+    {
+        juce::StringArray noDecay;   // why an engine shows n/a, once for each
+        bool anyWithoutFit = false;
+    };
 
-    if (bandHz >= rate / 2.0)
-        return fail ("--band " + juce::String (bandHz) + " Hz is at or above the Nyquist frequency, " + juce::String (rate / 2.0)
-                     + " Hz at the rate of " + juce::String (rate) + " Hz (see --rate)");
-
-    std::cout << "RT60 in seconds (T30 fit) at " << rate << " Hz, size " << size << ", damping " << damping
-              << (bandHz > 0 ? ", octave band at " + juce::String (bandHz) + " Hz" : juce::String (", broadband")) << std::endl;
-
-    std::cout << juce::String ("decay set (s)").paddedRight (' ', 14);
-    for (auto d : decays)
-        std::cout << cell (juce::String::formatted ("%.2f", d));
-    std::cout << std::endl;
-
-    juce::StringArray notes;
-    bool anyWithoutFit = false;
-
-    for (auto type : types)
+    /** One row an engine, measured at every decay setting. */
+    void printRow (ReverbType type, const MeasureOptions& options, Notes& notes)
     {
         std::cout << juce::String (ReverbTypeInfo::names[(int) type]).paddedRight (' ', 14);
         const auto* reason = noDecayReason (type);
 
-        for (auto d : decays)
+        for (auto d : options.decays)
         {
             if (reason != nullptr)
             {
@@ -236,22 +82,60 @@ int main (int argc, char* argv[])
                 continue;
             }
 
-            const auto rt60 = measureRt60 (type, rate, size, damping, d, bandHz);
-            anyWithoutFit = anyWithoutFit || rt60 <= 0.0;
+            const auto rt60 = measureRt60 (type, options, d);
+            notes.anyWithoutFit = notes.anyWithoutFit || rt60 <= 0.0;
+
             std::cout << cell (rt60 > 0.0 ? juce::String::formatted ("%.3f", rt60) : juce::String ("no fit"));
         }
 
         std::cout << std::endl;
 
         if (reason != nullptr)
-            notes.addIfNotAlreadyThere (juce::String ("n/a: ") + reason);
+            notes.noDecay.addIfNotAlreadyThere (juce::String ("n/a: ") + reason);
     }
 
-    if (anyWithoutFit)
-        notes.add ("no fit: the response did not fall 35 dB within 1.5 x the setting + 0.5 s");
+    void printNotes (const Notes& notes)
+    {
+        auto lines = notes.noDecay;
 
-    if (! notes.isEmpty())
-        std::cout << std::endl << notes.joinIntoString ("\n") << std::endl;
+        if (notes.anyWithoutFit)
+            lines.add ("no fit: the response did not fall 35 dB within 1.5 x the setting + 0.5 s");
 
-    return 0;
+        if (! lines.isEmpty())
+            std::cout << std::endl << lines.joinIntoString ("\n") << std::endl;
+    }
+}
+
+int main (int argc, char* argv[])
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String (argv[i]));
+
+    juce::String error;
+    const auto options = MeasureCommandLine::parse (args, error);
+
+    if (! options)
+    {
+        std::cerr << "velmora-measure: " << error << std::endl;
+        return CommandLine::usageError;
+    }
+
+    if (options->help)
+    {
+        std::cout << MeasureCommandLine::helpText();
+        return CommandLine::done;
+    }
+
+    printHeading (*options);
+
+    Notes notes;
+    for (auto type : options->types)
+        printRow (type, *options, notes);
+
+    printNotes (notes);
+
+    return CommandLine::done;
 }

@@ -119,6 +119,124 @@ namespace
         return std::make_unique<juce::MemoryInputStream> (std::move (bytes));
     }
 
+    std::unique_ptr<juce::AudioFormatReader> readerFor (std::unique_ptr<juce::InputStream> input)
+    {
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        if (auto flac = vlm::makeFlacFormat())
+            formats.registerFormat (flac.release(), false);
+
+        return std::unique_ptr<juce::AudioFormatReader> (formats.createReaderFor (std::move (input)));
+    }
+
+    /** Opens the file's audio: walks its chunks, fills in the sizes a stream writer left out, and
+        makes a reader for its format. Returns the reason it cannot, or nothing. */
+    juce::String open (const juce::File& file, Layout& layout, std::unique_ptr<juce::AudioFormatReader>& reader)
+    {
+        if (! file.existsAsFile())
+            return "no such file";
+
+        auto stream = std::make_unique<juce::FileInputStream> (file);
+        if (stream->failedToOpen())
+            return stream->getStatus().getErrorMessage().toLowerCase();
+
+        layout = walkChunks (*stream);
+        std::unique_ptr<juce::InputStream> input = std::move (stream);
+
+        if (layout.isStreamedWav())
+        {
+            if (layout.fileSize - 8 > unknownSize)
+                return "too long to render in one piece";
+
+            if ((input = withSizesFilledIn (file, layout)) == nullptr)
+                return "the file changed while it was read";
+        }
+
+        input->setPosition (0);
+
+        if ((reader = readerFor (std::move (input))) == nullptr)
+            return layout.kind == Layout::Kind::other
+                       ? "not a WAV, AIFF or FLAC file"
+                       : "its " + layout.name()
+                             + " header cannot be parsed: damaged, cut short, or an encoding velmora-render does not read";
+
+        if (layout.kind != Layout::Kind::other && layout.dataStart < 0)
+            return "its " + layout.name() + " header ends before the audio starts: the file is cut short";
+
+        return {};
+    }
+
+    /** Why velmora-render does not take audio of this many channels or at this rate, or nothing. */
+    juce::String notTaken (const juce::File& file, const juce::AudioFormatReader& reader)
+    {
+        if (reader.numChannels < 1 || reader.numChannels > 2)
+            return file.getFileName() + " has " + juce::String (reader.numChannels)
+                   + " channels; velmora-render takes mono or stereo files";
+
+        if (reader.sampleRate < 8000.0 || reader.sampleRate > 192000.0)
+            return file.getFileName() + " is at " + juce::String (reader.sampleRate) + " Hz; velmora-render takes 8000 to 192000 Hz";
+
+        return {};
+    }
+
+    /** The readers fill what a file lacks with silence: why the file holds less audio than its
+        header promises (cut short, or FLAC frames damaged), or nothing. */
+    juce::String missingAudio (const juce::File& file, const Layout& layout, const juce::AudioFormatReader& reader)
+    {
+        const auto cutShort = [&] (juce::int64 held, const char* what)
+        {
+            return juce::String ("the file is ") + what + ": its header promises " + juce::String (reader.lengthInSamples)
+                   + " frames, it holds " + juce::String (held);
+        };
+
+        if (layout.dataStart >= 0)
+        {
+            const auto bytesPerFrame = (juce::int64) (reader.numChannels * reader.bitsPerSample / 8);
+            const auto held = bytesPerFrame > 0 ? juce::jmax ((juce::int64) 0, layout.fileSize - layout.dataStart) / bytesPerFrame : 0;
+
+            if (reader.lengthInSamples > held)
+                return cutShort (held, "cut short");
+        }
+
+        if (const auto flac = vlm::makeFlacFormat(); flac != nullptr && reader.getFormatName() == flac->getFormatName())
+        {
+            const auto decoded = vlm::decodeFlac (file);
+            if (! decoded)
+                return "libFLAC cannot open it";
+
+            if (decoded->frames < reader.lengthInSamples)
+                return cutShort (decoded->frames, "cut short or damaged");
+
+            if (! decoded->matchesSignature)
+                return "its audio is damaged: it does not match the file's MD5 signature";
+        }
+
+        return {};
+    }
+
+    /** Reads all of the reader's audio into `source`; returns the reason it cannot, or nothing. */
+    juce::String readWhole (juce::AudioFormatReader& reader, AudioFiles::Source& source)
+    {
+        if (reader.lengthInSamples > (juce::int64) std::numeric_limits<int>::max() / 2)
+            return "too long to render in one piece";
+
+        source.sampleRate = reader.sampleRate;
+
+        try
+        {
+            source.audio.setSize ((int) reader.numChannels, (int) reader.lengthInSamples);
+        }
+        catch (const std::bad_alloc&)
+        {
+            return "not enough memory for its " + juce::String (reader.lengthInSamples) + " frames";
+        }
+
+        if (! reader.read (&source.audio, 0, (int) reader.lengthInSamples, 0, true, true))
+            return "its audio cannot be decoded";
+
+        return {};
+    }
+
     /** How an output is written: WAV as 32-bit float by FloatWav, AIFF and FLAC as integers by
         the framework's writers. */
     struct OutputFormat
@@ -176,102 +294,25 @@ std::optional<AudioFiles::Source> AudioFiles::read (const juce::File& file, juce
         return std::nullopt;
     };
 
-    if (! file.existsAsFile())
-        return refuse ("no such file");
+    Layout layout;
+    std::unique_ptr<juce::AudioFormatReader> reader;
 
-    auto stream = std::make_unique<juce::FileInputStream> (file);
-    if (stream->failedToOpen())
-        return refuse (stream->getStatus().getErrorMessage().toLowerCase());
+    if (auto why = open (file, layout, reader); why.isNotEmpty())
+        return refuse (why);
 
-    const auto layout = walkChunks (*stream);
-    std::unique_ptr<juce::InputStream> input = std::move (stream);
-
-    if (layout.isStreamedWav())
+    if (auto refusal = notTaken (file, *reader); refusal.isNotEmpty())
     {
-        if (layout.fileSize - 8 > unknownSize)
-            return refuse ("too long to render in one piece");
-
-        if ((input = withSizesFilledIn (file, layout)) == nullptr)
-            return refuse ("the file changed while it was read");
-    }
-
-    input->setPosition (0);
-
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    if (auto flac = vlm::makeFlacFormat())
-        formats.registerFormat (flac.release(), false);
-
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (std::move (input)));
-
-    if (reader == nullptr)
-        return refuse (layout.kind == Layout::Kind::other
-                           ? "not a WAV, AIFF or FLAC file"
-                           : "its " + layout.name()
-                                 + " header cannot be parsed: damaged, cut short, or an encoding velmora-render does not read");
-
-    if (layout.kind != Layout::Kind::other && layout.dataStart < 0)
-        return refuse ("its " + layout.name() + " header ends before the audio starts: the file is cut short");
-
-    if (reader->numChannels < 1 || reader->numChannels > 2)
-    {
-        error = file.getFileName() + " has " + juce::String (reader->numChannels) + " channels; velmora-render takes mono or stereo files";
+        error = refusal;
         return std::nullopt;
     }
 
-    if (reader->sampleRate < 8000.0 || reader->sampleRate > 192000.0)
-    {
-        error = file.getFileName() + " is at " + juce::String (reader->sampleRate) + " Hz; velmora-render takes 8000 to 192000 Hz";
-        return std::nullopt;
-    }
-
-    // The readers fill what a file lacks with silence: a header that promises more frames than the
-    // file holds is refused.
-    const auto cutShort = [&] (juce::int64 held, const char* what)
-    {
-        return refuse (juce::String ("the file is ") + what + ": its header promises " + juce::String (reader->lengthInSamples)
-                       + " frames, it holds " + juce::String (held));
-    };
-
-    if (layout.dataStart >= 0)
-    {
-        const auto bytesPerFrame = (juce::int64) (reader->numChannels * reader->bitsPerSample / 8);
-        const auto held = bytesPerFrame > 0 ? juce::jmax ((juce::int64) 0, layout.fileSize - layout.dataStart) / bytesPerFrame : 0;
-
-        if (reader->lengthInSamples > held)
-            return cutShort (held, "cut short");
-    }
-
-    if (const auto flac = vlm::makeFlacFormat(); flac != nullptr && reader->getFormatName() == flac->getFormatName())
-    {
-        const auto decoded = vlm::decodeFlac (file);
-        if (! decoded)
-            return refuse ("libFLAC cannot open it");
-
-        if (decoded->frames < reader->lengthInSamples)
-            return cutShort (decoded->frames, "cut short or damaged");
-
-        if (! decoded->matchesSignature)
-            return refuse ("its audio is damaged: it does not match the file's MD5 signature");
-    }
-
-    if (reader->lengthInSamples > (juce::int64) std::numeric_limits<int>::max() / 2)
-        return refuse ("too long to render in one piece");
+    if (auto why = missingAudio (file, layout, *reader); why.isNotEmpty())
+        return refuse (why);
 
     Source source;
-    source.sampleRate = reader->sampleRate;
 
-    try
-    {
-        source.audio.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
-    }
-    catch (const std::bad_alloc&)
-    {
-        return refuse ("not enough memory for its " + juce::String (reader->lengthInSamples) + " frames");
-    }
-
-    if (! reader->read (&source.audio, 0, (int) reader->lengthInSamples, 0, true, true))
-        return refuse ("its audio cannot be decoded");
+    if (auto why = readWhole (*reader, source); why.isNotEmpty())
+        return refuse (why);
 
     return source;
 }

@@ -65,6 +65,139 @@ namespace
             return "not enough memory to render " + r.job.input.getFullPathName();
         }
     }
+
+    /** The batch on its way: a file per thread, at most `width` at once, with one progress line. */
+    class Batch
+    {
+    public:
+        Batch (const RenderOptions& o, std::vector<BatchRender::Job> j, const std::array<float, 3>& c) :
+            options (o), jobs (std::move (j)), crossovers (c)
+        {}
+
+        /** Renders every file; returns the process's exit status. */
+        int run()
+        {
+            while (next < total || ! running.empty())
+            {
+                startFiles();
+                waitForAFile();
+                collectFinished();
+                progress.update (progressText());
+            }
+
+            progress.finish (progressText());
+
+            std::cout << "wrote " << written << " of " << total << " files into " << options.outDir.getFullPathName() << std::endl;
+
+            if (failed > 0)
+            {
+                std::cerr << "velmora-render: " << failed << " of " << total << (total == 1 ? " file" : " files") << " failed" << std::endl;
+                return 1;
+            }
+
+            return 0;
+        }
+
+    private:
+        /** Starts files until `width` are running. Processors are made and set up here, on the
+            message thread, as a host would; only the rendering runs on the files' threads. */
+        void startFiles()
+        {
+            while (next < total && (int) running.size() < width)
+            {
+                auto& r = running.emplace_back();
+                r.job = jobs[(size_t) next++];
+                r.processor = std::make_unique<ReverbPluginAudioProcessor>();
+
+                if (auto refusal = OfflineRender::configure (*r.processor, options); refusal.refused())
+                {
+                    r.error = refusal.reason;
+                    r.finished = true;
+                    continue;
+                }
+
+                r.thread = std::thread (
+                    [&r, this]
+                    {
+                    r.error = renderOne (r, options);
+                    {
+                        const std::lock_guard<std::mutex> lock (mutex);
+                        r.finished = true;
+                    }
+                    changed.notify_one();
+                });
+            }
+        }
+
+        /** Waits until a file has finished, or a tenth of a second for the progress line. */
+        void waitForAFile()
+        {
+            std::unique_lock<std::mutex> lock (mutex);
+            changed.wait_for (lock, std::chrono::milliseconds (100),
+                              [&] {
+                return std::any_of (running.begin(), running.end(), [] (const Running& r) { return r.finished.load(); });
+            });
+        }
+
+        /** Counts the finished files and says why one failed; notes the crossovers once for each
+            rate among the inputs, as each input is read. */
+        void collectFinished()
+        {
+            for (auto it = running.begin(); it != running.end();)
+            {
+                if (const double rate = it->sampleRate; rate > 0.0 && ratesNoted.insert (rate).second)
+                    if (auto note = OfflineRender::crossoverNote (crossovers, rate); note.isNotEmpty())
+                        progress.interrupt ("velmora-render: " + note);
+
+                if (! it->finished)
+                {
+                    ++it;
+                    continue;
+                }
+
+                if (it->thread.joinable())
+                    it->thread.join();
+
+                if (it->error.isEmpty())
+                    ++written;
+                else
+                {
+                    ++failed;
+                    progress.interrupt ("velmora-render: " + it->error);
+                }
+
+                it = running.erase (it);
+            }
+        }
+
+        juce::String progressText() const
+        {
+            auto done = (double) (written + failed);
+            for (const auto& r : running)
+                done += r.progress;
+
+            // A file whose audio is rendered is still being written: 100 % is every file finished.
+            auto percent = (int) (100.0 * done / total);
+            if (written + failed < total)
+                percent = std::min (percent, 99);
+
+            return "rendering " + juce::String (total) + " files: " + juce::String (percent) + "% (" + juce::String (written) + " written"
+                   + (failed > 0 ? ", " + juce::String (failed) + " failed)" : juce::String (")"));
+        }
+
+        const RenderOptions& options;
+        const std::vector<BatchRender::Job> jobs;
+        const std::array<float, 3> crossovers;
+        const int total = (int) jobs.size();
+        const int width = options.jobs > 0 ? options.jobs : juce::jmax (1, juce::SystemStats::getNumCpus());
+
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::list<Running> running;
+        OfflineRender::ProgressLine progress;
+        int next = 0, written = 0, failed = 0;
+        std::set<double> ratesNoted;   // the crossovers are noted once for each rate among the inputs
+    };
 }
 
 juce::String BatchRender::plan (const juce::Array<juce::File>& inputs, const juce::File& outDir, std::vector<Job>& jobs)
@@ -96,132 +229,25 @@ juce::String BatchRender::plan (const juce::Array<juce::File>& inputs, const juc
 
 int BatchRender::run (const RenderOptions& options)
 {
-    auto refuse = [] (const juce::String& message, int exitStatus = CommandLine::failed)
-    {
-        std::cerr << "velmora-render: " << message << std::endl;
-        return exitStatus;
-    };
-
     std::vector<Job> jobs;
     if (auto problem = plan (options.inputs, options.outDir, jobs); problem.isNotEmpty())
-        return refuse (problem);
+        return Refusal { problem }.report();
 
     // The settings are the same for every file: refused once, before anything is written.
     std::array<float, 3> crossovers {};
     {
         ReverbPluginAudioProcessor probe;
         if (auto refusal = OfflineRender::configure (probe, options); refusal.refused())
-            return refuse (refusal.reason, refusal.exitStatus);
+            return refusal.report();
 
         crossovers = OfflineRender::crossovers (probe);
     }
 
     if (options.outDir.existsAsFile())
-        return refuse (options.outDir.getFullPathName() + " is a file, not a folder");
+        return Refusal { options.outDir.getFullPathName() + " is a file, not a folder" }.report();
 
     if (auto made = options.outDir.createDirectory(); made.failed())
-        return refuse ("cannot create " + options.outDir.getFullPathName() + ": " + made.getErrorMessage());
+        return Refusal { "cannot create " + options.outDir.getFullPathName() + ": " + made.getErrorMessage() }.report();
 
-    const auto total = (int) jobs.size();
-    const auto width = options.jobs > 0 ? options.jobs : juce::jmax (1, juce::SystemStats::getNumCpus());
-
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::list<Running> running;
-    OfflineRender::ProgressLine progress;
-    int next = 0, written = 0, failed = 0;
-    std::set<double> ratesNoted;   // the crossovers are noted once for each rate among the inputs
-
-    auto progressText = [&]
-    {
-        auto done = (double) (written + failed);
-        for (const auto& r : running)
-            done += r.progress;
-
-        // A file whose audio is rendered is still being written: 100 % is every file finished.
-        auto percent = (int) (100.0 * done / total);
-        if (written + failed < total)
-            percent = std::min (percent, 99);
-
-        return "rendering " + juce::String (total) + " files: " + juce::String (percent) + "% (" + juce::String (written) + " written"
-               + (failed > 0 ? ", " + juce::String (failed) + " failed)" : juce::String (")"));
-    };
-
-    while (next < total || ! running.empty())
-    {
-        // Processors are made and set up here, on the message thread, as a host would; only the
-        // rendering runs on the jobs' threads.
-        while (next < total && (int) running.size() < width)
-        {
-            auto& r = running.emplace_back();
-            r.job = jobs[(size_t) next++];
-            r.processor = std::make_unique<ReverbPluginAudioProcessor>();
-
-            if (auto refusal = OfflineRender::configure (*r.processor, options); refusal.refused())
-            {
-                r.error = refusal.reason;
-                r.finished = true;
-                continue;
-            }
-
-            r.thread = std::thread (
-                [&r, &options, &mutex, &changed]
-                {
-                r.error = renderOne (r, options);
-                {
-                    const std::lock_guard<std::mutex> lock (mutex);
-                    r.finished = true;
-                }
-                changed.notify_one();
-            });
-        }
-
-        {
-            std::unique_lock<std::mutex> lock (mutex);
-            changed.wait_for (lock, std::chrono::milliseconds (100),
-                              [&] {
-                return std::any_of (running.begin(), running.end(), [] (const Running& r) { return r.finished.load(); });
-            });
-        }
-
-        for (auto it = running.begin(); it != running.end();)
-        {
-            if (const double rate = it->sampleRate; rate > 0.0 && ratesNoted.insert (rate).second)
-                if (auto note = OfflineRender::crossoverNote (crossovers, rate); note.isNotEmpty())
-                    progress.interrupt ("velmora-render: " + note);
-
-            if (! it->finished)
-            {
-                ++it;
-                continue;
-            }
-
-            if (it->thread.joinable())
-                it->thread.join();
-
-            if (it->error.isEmpty())
-                ++written;
-            else
-            {
-                ++failed;
-                progress.interrupt ("velmora-render: " + it->error);
-            }
-
-            it = running.erase (it);
-        }
-
-        progress.update (progressText());
-    }
-
-    progress.finish (progressText());
-
-    std::cout << "wrote " << written << " of " << total << " files into " << options.outDir.getFullPathName() << std::endl;
-
-    if (failed > 0)
-    {
-        std::cerr << "velmora-render: " << failed << " of " << total << (total == 1 ? " file" : " files") << " failed" << std::endl;
-        return 1;
-    }
-
-    return 0;
+    return Batch (options, std::move (jobs), crossovers).run();
 }

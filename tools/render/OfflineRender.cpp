@@ -1,5 +1,7 @@
 #include "OfflineRender.h"
 
+#include "ParameterSetting.h"
+#include "PresetByName.h"
 #include "dsp/reverb/Nyquist.h"
 #include "state/ParameterIDs.h"
 #include "state/StateBlob.h"
@@ -23,11 +25,11 @@ Refusal OfflineRender::configure (ReverbPluginAudioProcessor& processor, const R
     }
 
     if (options.preset.isNotEmpty())
-        if (auto refusal = RenderCommandLine::loadPreset (processor.getPresetManager(), options.preset); refusal.refused())
+        if (auto refusal = PresetByName::load (processor.getPresetManager(), options.preset); refusal.refused())
             return refusal;
 
     for (const auto& setting : options.settings)
-        if (auto problem = RenderCommandLine::applySetting (processor, setting); problem.isNotEmpty())
+        if (auto problem = ParameterSetting::apply (processor, setting); problem.isNotEmpty())
             return { problem, CommandLine::usageError };
 
     return {};

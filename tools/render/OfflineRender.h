@@ -2,6 +2,7 @@
 
 #include "AudioFiles.h"
 #include "PluginProcessor.h"
+#include "Refusal.h"
 #include "RenderOptions.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

@@ -3,10 +3,13 @@
 #include "AudioFiles.h"
 #include "BatchRender.h"
 #include "DemoSignal.h"
+#include "EditorSnapshot.h"
 #include "FileWrite.h"
 #include "OfflineRender.h"
-#include "PluginEditor.h"
 #include "PluginProcessor.h"
+#include "PresetByName.h"
+#include "Refusal.h"
+#include "RenderHelp.h"
 #include "RenderOptions.h"
 
 #include <juce_events/juce_events.h>
@@ -21,13 +24,7 @@ namespace
 
     int failWith (const juce::String& message, int exitStatus = CommandLine::failed)
     {
-        std::cerr << "velmora-render: " << message << std::endl;
-        return exitStatus;
-    }
-
-    int failWith (const Refusal& refusal)
-    {
-        return failWith (refusal.reason, refusal.exitStatus);
+        return Refusal { message, exitStatus }.report();
     }
 
     /** Why the render would write over a file it reads, or nothing: OUTPUT, --snapshot and
@@ -76,46 +73,105 @@ namespace
         return written.error;
     }
 
-    /** Paints the editor, as its timer would keep it, while audio runs; takes the picture when the
-        input has played. */
-    struct Snapshot
+    /** --write-demo FILE: the dry phrase alone. */
+    int writeDemo (const juce::File& file)
     {
-        Snapshot (ReverbPluginAudioProcessor& p, juce::File f, int takeAtSample) : editor (p), file (std::move (f)), takeAt (takeAtSample)
-        {}
+        if (auto problem = writeOutput (file, DemoSignal::generate (demoSampleRate), demoSampleRate); problem.isNotEmpty())
+            return failWith (problem);
 
-        /** Called after every block; `position` is the number of frames processed so far. */
-        void after (int position, double sampleRate)
+        std::cout << "wrote " << file.getFullPathName() << std::endl;
+        return 0;
+    }
+
+    /** --list-presets, or --list-factory-presets: Init and the factory bank only. */
+    int listPresets (const PresetManager& presets, bool factoryOnly)
+    {
+        for (const auto& entry : presets.getEntries())
+            if (! factoryOnly || entry.isFactory || entry.isInit)
+                std::cout << PresetByName::fullName (entry) << std::endl;
+
+        return 0;
+    }
+
+    /** --save-state FILE, when it is given: the processor's state as it is now. Returns the
+        one-line reason it could not be written, or nothing. */
+    juce::String saveState (ReverbPluginAudioProcessor& processor, const juce::File& file)
+    {
+        if (file == juce::File())
+            return {};
+
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        const auto writeState = [&state] (juce::OutputStream& stream)
         {
-            if (position >= nextTick)
-            {
-                editor.surface.refresh();
-                nextTick = position + (int) (0.04 * sampleRate);
-            }
+            // A write that falls short is seen by throughTemporary, and its reason with it.
+            stream.write (state.getData(), state.getSize());
+            return juce::Result::ok();
+        };
 
-            if (! taken && position >= takeAt)
-            {
-                taken = true;
-                problem = write();
-            }
+        if (auto problem = FileWrite::throughTemporary (file, writeState); problem.isNotEmpty())
+            return problem;
+
+        std::cout << "saved the state to " << file.getFullPathName() << std::endl;
+        return {};
+    }
+
+    /** The audio to render: the demo phrase, or INPUT read whole. */
+    std::optional<OfflineRender::Source> readSource (const RenderOptions& options, juce::String& error)
+    {
+        if (options.demoInput)
+            return OfflineRender::Source { DemoSignal::generate (demoSampleRate), demoSampleRate };
+
+        return AudioFiles::read (options.input, error);
+    }
+
+    /** INPUT OUTPUT or --demo OUTPUT through the configured processor: the render, with the
+        editor painted on the way for --snapshot, then the output and the state written. */
+    int renderToFile (ReverbPluginAudioProcessor& processor, const RenderOptions& options)
+    {
+        juce::String error;
+        const auto source = readSource (options, error);
+
+        if (! source)
+            return failWith (error);
+
+        if (auto note = OfflineRender::crossoverNote (OfflineRender::crossovers (processor), source->sampleRate); note.isNotEmpty())
+            std::cerr << "velmora-render: " << note << std::endl;
+
+        std::unique_ptr<EditorSnapshot> snapshot;
+
+        if (options.snapshotFile != juce::File())
+            snapshot = std::make_unique<EditorSnapshot> (processor, options.snapshotFile, source->audio.getNumSamples());
+
+        OfflineRender::ProgressLine progress;
+        const auto rendered = OfflineRender::render (processor, *source, options.blockSize, options.tailSeconds,
+                                                     [&] (int done, int total)
+                                                     {
+            if (snapshot != nullptr)
+                snapshot->after (done, source->sampleRate);
+
+            progress.update ("rendering " + juce::String ((int) (100.0 * done / total)) + "%");
+        });
+        progress.finish ("rendering 100%");
+
+        if (snapshot != nullptr)
+        {
+            if (snapshot->problem().isNotEmpty())
+                return failWith (snapshot->problem());
+
+            std::cout << "painted the editor into " << options.snapshotFile.getFullPathName() << std::endl;
         }
 
-        juce::String write()
-        {
-            const auto image = editor.createComponentSnapshot (editor.getLocalBounds());
-            return FileWrite::throughTemporary (file,
-                                                [&image] (juce::OutputStream& stream) {
-                return juce::PNGImageFormat().writeImageToStream (image, stream) ? juce::Result::ok()
-                                                                                 : juce::Result::fail ("the PNG encoder failed");
-            });
-        }
+        if (auto problem = writeOutput (options.output, rendered, source->sampleRate); problem.isNotEmpty())
+            return failWith (problem);
 
-        ReverbPluginAudioProcessorEditor editor;
-        juce::File file;
-        int takeAt, nextTick = 0;
-        bool taken = false;
-        juce::String problem;
-    };
+        if (auto problem = saveState (processor, options.saveStateFile); problem.isNotEmpty())
+            return failWith (problem);
 
+        std::cout << "wrote " << options.output.getFullPathName() << " (" << rendered.getNumSamples() << " frames at " << source->sampleRate
+                  << " Hz)" << std::endl;
+        return 0;
+    }
 }
 
 int main (int argc, char* argv[])
@@ -134,29 +190,17 @@ int main (int argc, char* argv[])
 
     if (options->help)
     {
-        std::cout << RenderCommandLine::helpText();
+        std::cout << RenderHelp::text();
         return 0;
     }
 
     if (options->writeDemo != juce::File())
-    {
-        if (auto problem = writeOutput (options->writeDemo, DemoSignal::generate (demoSampleRate), demoSampleRate); problem.isNotEmpty())
-            return failWith (problem);
-
-        std::cout << "wrote " << options->writeDemo.getFullPathName() << std::endl;
-        return 0;
-    }
+        return writeDemo (options->writeDemo);
 
     ReverbPluginAudioProcessor processor;
-    auto& presets = processor.getPresetManager();
 
     if (options->listPresets)
-    {
-        for (const auto& entry : presets.getEntries())
-            if (! options->factoryPresetsOnly || entry.isFactory || entry.isInit)
-                std::cout << (entry.category.isEmpty() ? entry.name : entry.category + "/" + entry.name) << std::endl;
-        return 0;
-    }
+        return listPresets (processor.getPresetManager(), options->factoryPresetsOnly);
 
     if (options->isBatch())
         return BatchRender::run (*options);
@@ -166,79 +210,13 @@ int main (int argc, char* argv[])
         return failWith (problem);
 
     if (auto refusal = OfflineRender::configure (processor, *options); refusal.refused())
-        return failWith (refusal);
-
-    auto saveState = [&]() -> juce::String
-    {
-        if (options->saveStateFile == juce::File())
-            return {};
-
-        juce::MemoryBlock state;
-        processor.getStateInformation (state);
-        const auto writeState = [&state] (juce::OutputStream& stream)
-        {
-            // A write that falls short is seen by throughTemporary, and its reason with it.
-            stream.write (state.getData(), state.getSize());
-            return juce::Result::ok();
-        };
-
-        if (auto problem = FileWrite::throughTemporary (options->saveStateFile, writeState); problem.isNotEmpty())
-            return problem;
-
-        std::cout << "saved the state to " << options->saveStateFile.getFullPathName() << std::endl;
-        return {};
-    };
+        return refusal.report();
 
     if (options->rendersNothing())
     {
-        const auto problem = saveState();
+        const auto problem = saveState (processor, options->saveStateFile);
         return problem.isEmpty() ? 0 : failWith (problem);
     }
 
-    std::optional<OfflineRender::Source> source;
-
-    if (options->demoInput)
-        source = OfflineRender::Source { DemoSignal::generate (demoSampleRate), demoSampleRate };
-    else
-        source = AudioFiles::read (options->input, error);
-
-    if (! source)
-        return failWith (error);
-
-    if (auto note = OfflineRender::crossoverNote (OfflineRender::crossovers (processor), source->sampleRate); note.isNotEmpty())
-        std::cerr << "velmora-render: " << note << std::endl;
-
-    std::unique_ptr<Snapshot> snapshot;
-
-    if (options->snapshotFile != juce::File())
-        snapshot = std::make_unique<Snapshot> (processor, options->snapshotFile, source->audio.getNumSamples());
-
-    OfflineRender::ProgressLine progress;
-    const auto rendered = OfflineRender::render (processor, *source, options->blockSize, options->tailSeconds,
-                                                 [&] (int done, int total)
-                                                 {
-        if (snapshot != nullptr)
-            snapshot->after (done, source->sampleRate);
-
-        progress.update ("rendering " + juce::String ((int) (100.0 * done / total)) + "%");
-    });
-    progress.finish ("rendering 100%");
-
-    if (snapshot != nullptr)
-    {
-        if (snapshot->problem.isNotEmpty())
-            return failWith (snapshot->problem);
-
-        std::cout << "painted the editor into " << options->snapshotFile.getFullPathName() << std::endl;
-    }
-
-    if (auto problem = writeOutput (options->output, rendered, source->sampleRate); problem.isNotEmpty())
-        return failWith (problem);
-
-    if (auto problem = saveState(); problem.isNotEmpty())
-        return failWith (problem);
-
-    std::cout << "wrote " << options->output.getFullPathName() << " (" << rendered.getNumSamples() << " frames at " << source->sampleRate
-              << " Hz)" << std::endl;
-    return 0;
+    return renderToFile (processor, *options);
 }

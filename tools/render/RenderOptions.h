@@ -1,20 +1,8 @@
 #pragma once
 
-#include "CommandLine.h"
-#include "state/PresetManager.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_core/juce_core.h>
 
 #include <optional>
-
-/** Why velmora-render does not go on, in one line, and the exit status that says so. */
-struct Refusal
-{
-    juce::String reason;   // empty: nothing was refused
-    int exitStatus = CommandLine::failed;
-
-    bool refused() const { return reason.isNotEmpty(); }
-};
 
 /** What velmora-render was asked to do, from its command line. */
 struct RenderOptions
@@ -47,15 +35,4 @@ namespace RenderCommandLine
 {
     /** Parses argv into options, or returns the one-line reason it cannot (a usage error). */
     std::optional<RenderOptions> parse (const juce::StringArray& args, juce::String& error);
-
-    /** Sets "id=value" (value in the parameter's own unit) on the processor's parameters.
-        Returns an empty string, or the one-line reason the setting was refused. */
-    juce::String applySetting (juce::AudioProcessor& processor, const juce::String& setting);
-
-    /** Loads the preset called `name` ("Name" or "Category/Name"; the first match in list order).
-        Refuses a name no preset has (a usage error) with the nearest names, and a preset that
-        cannot be read. */
-    Refusal loadPreset (vlm::PresetManager& presets, const juce::String& name);
-
-    juce::String helpText();
 }

@@ -227,6 +227,39 @@ namespace skinart
         // The brushed plate: long horizontal streaks, fine grain, and the broad fall-off of one
         // light from the top left.
 
+        /** Blurs each row with a box of 2 x radius + 1 pixels, twice, wrapping round at the ends
+            so the streaks run on across the plate's edges. */
+        static void wrappedHorizontalBlur (std::vector<float>& v, int w, int h, int radius)
+        {
+            std::vector<float> line ((size_t) w);
+            for (int y = 0; y < h; ++y)
+            {
+                for (int pass = 0; pass < 2; ++pass)
+                {
+                    std::copy (v.begin() + y * w, v.begin() + (y + 1) * w, line.begin());
+                    float sum = 0.0f;
+                    for (int j = -radius; j <= radius; ++j)
+                        sum += line[(size_t) ((j + w) % w)];
+                    for (int x = 0; x < w; ++x)
+                    {
+                        v[(size_t) (y * w + x)] = sum / (float) (2 * radius + 1);
+                        sum += line[(size_t) ((x + radius + 1) % w)] - line[(size_t) ((x - radius + w) % w)];
+                    }
+                }
+            }
+        }
+
+        /** Scales the field to an RMS of 1. */
+        static void normalise (std::vector<float>& v)
+        {
+            double sq = 0.0;
+            for (auto x : v)
+                sq += (double) x * x;
+            const auto rms = (float) std::sqrt (sq / (double) v.size());
+            for (auto& x : v)
+                x /= rms;
+        }
+
         static Image makeGround()
         {
             constexpr int w = (int) (L::canvasWidth * pixelsPerUnit), h = (int) (L::canvasHeight * pixelsPerUnit);
@@ -238,38 +271,8 @@ namespace skinart
                 for (auto& x : *field)
                     x = uniform (rng);
 
-            const auto horizontalBlur = [] (std::vector<float>& v, int radius)
-            {
-                std::vector<float> line ((size_t) w);
-                for (int y = 0; y < h; ++y)
-                {
-                    for (int pass = 0; pass < 2; ++pass)
-                    {
-                        std::copy (v.begin() + y * w, v.begin() + (y + 1) * w, line.begin());
-                        float sum = 0.0f;
-                        for (int j = -radius; j <= radius; ++j)
-                            sum += line[(size_t) ((j + w) % w)];
-                        for (int x = 0; x < w; ++x)
-                        {
-                            v[(size_t) (y * w + x)] = sum / (float) (2 * radius + 1);
-                            sum += line[(size_t) ((x + radius + 1) % w)] - line[(size_t) ((x - radius + w) % w)];
-                        }
-                    }
-                }
-            };
-
-            horizontalBlur (streak, 90);
-            horizontalBlur (fine, 10);
-
-            const auto normalise = [] (std::vector<float>& v)
-            {
-                double sq = 0.0;
-                for (auto x : v)
-                    sq += (double) x * x;
-                const auto rms = (float) std::sqrt (sq / (double) v.size());
-                for (auto& x : v)
-                    x /= rms;
-            };
+            wrappedHorizontalBlur (streak, w, h, 90);
+            wrappedHorizontalBlur (fine, w, h, 10);
             normalise (streak);
             normalise (fine);
 
@@ -439,16 +442,37 @@ namespace skinart
                 return;
 
             const auto corner = juce::jmin (6.0f, r.getHeight() * 0.18f);
-            const auto accent = key.band >= 0 ? L::bandLit[(size_t) key.band] : Colour (0xffcfe6f2);
+            const auto well = keyWell (g, r, corner);
+            const auto cap = roundRect (r, corner);
 
-            // The well the key sits in.
+            keyFace (g, cap, r, well, state);
+            keyRim (g, cap, r, corner, state);
+
+            if (state == KeyState::latched)
+                latchedGlow (g, cap, r, corner, key.band >= 0 ? L::bandLit[(size_t) key.band] : Colour (0xffcfe6f2));
+
+            if (key.glyph != Glyph::none)
+                chevron (g, r.getCentre(), key.glyph == Glyph::left ? -1.0f : 1.0f, state);
+
+            if (key.kind == KeyKind::reverb)
+                ledSocket (g, L::r_on0_led.translated (L::bandPitch * (float) key.band, 0.0f), key.band);
+        }
+
+        /** The well the key sits in; returns its outline. */
+        Path keyWell (Graphics& g, Rect r, float corner)
+        {
             const auto wellRect = r.expanded (2.0f);
             const auto well = roundRect (wellRect, corner + 2.0f);
             g.setColour (Colour (0xff07090b).withAlpha (0.75f));
             g.fillPath (well);
             strokeLit (g, well, wellRect, 0.8f, Colours::white.withAlpha (0.16f), Colours::black.withAlpha (0.6f), false);
+            return well;
+        }
 
-            const auto cap = roundRect (r, corner);
+        /** The cap's face: its shadow in the well, lower the further the key is in, then its
+            shading and a satin grain. */
+        void keyFace (Graphics& g, const Path& cap, Rect r, const Path& well, KeyState state)
+        {
             Colour top, bottom;
             switch (state)
             {
@@ -478,16 +502,18 @@ namespace skinart
             g.fillPath (cap);
 
             // Fine horizontal satin on the cap, taken from the plate's own grain.
-            {
-                const Graphics::ScopedSaveState saved (g);
-                g.reduceClipRegion (cap);
-                g.setOpacity (0.18f);
-                g.drawImageTransformed (ground, juce::AffineTransform::scale (1.0f / pixelsPerUnit));
-            }
+            const Graphics::ScopedSaveState saved (g);
+            g.reduceClipRegion (cap);
+            g.setOpacity (0.18f);
+            g.drawImageTransformed (ground, juce::AffineTransform::scale (1.0f / pixelsPerUnit));
+        }
 
+        /** A key at rest catches the light on its upper half and its chamfer; a pressed one sits in
+            its own shade. */
+        void keyRim (Graphics& g, const Path& cap, Rect r, float corner, KeyState state)
+        {
             if (state == KeyState::rest)
             {
-                // A soft sheen across the upper half, and a bright chamfer.
                 juce::ColourGradient sheen (Colours::white.withAlpha (0.10f), r.getX(), r.getY(), Colours::white.withAlpha (0.0f), r.getX(),
                                             r.getCentreY(), false);
                 g.setGradientFill (sheen);
@@ -502,37 +528,33 @@ namespace skinart
                 strokeLit (g, roundRect (r.reduced (0.5f), corner - 0.5f), r, 0.8f, Colours::white.withAlpha (0.10f),
                            Colours::black.withAlpha (0.5f), false);
             }
+        }
 
-            if (state == KeyState::latched)
-            {
-                // An engaged key lights its lower edge from within.
-                const Graphics::ScopedSaveState saved (g);
-                g.reduceClipRegion (cap);
-                juce::ColourGradient glow (accent.withAlpha (0.0f), r.getX(), r.getBottom() - r.getHeight() * 0.55f,
-                                           accent.withAlpha (0.15f), r.getX(), r.getBottom(), false);
-                g.setGradientFill (glow);
-                g.fillPath (cap);
-                g.setColour (accent.withAlpha (0.55f));
-                g.fillRect (r.getX() + corner, r.getBottom() - 1.6f, r.getWidth() - 2.0f * corner, 0.8f);
-            }
+        /** An engaged key lights its lower edge from within. */
+        void latchedGlow (Graphics& g, const Path& cap, Rect r, float corner, Colour accent)
+        {
+            const Graphics::ScopedSaveState saved (g);
+            g.reduceClipRegion (cap);
+            juce::ColourGradient glow (accent.withAlpha (0.0f), r.getX(), r.getBottom() - r.getHeight() * 0.55f, accent.withAlpha (0.15f),
+                                       r.getX(), r.getBottom(), false);
+            g.setGradientFill (glow);
+            g.fillPath (cap);
+            g.setColour (accent.withAlpha (0.55f));
+            g.fillRect (r.getX() + corner, r.getBottom() - 1.6f, r.getWidth() - 2.0f * corner, 0.8f);
+        }
 
-            if (key.glyph != Glyph::none)
-            {
-                const auto c = r.getCentre();
-                const auto dir = key.glyph == Glyph::left ? -1.0f : 1.0f;
-                Path chevron;
-                chevron.startNewSubPath (c.x - dir * 3.5f, c.y - 7.0f);
-                chevron.lineTo (c.x + dir * 3.5f, c.y);
-                chevron.lineTo (c.x - dir * 3.5f, c.y + 7.0f);
-                const juce::PathStrokeType stroke (2.2f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
-                g.setColour (Colours::black.withAlpha (0.55f));
-                g.strokePath (chevron, stroke, juce::AffineTransform::translation (0.5f, 0.9f));
-                g.setColour (L::legendMain.withAlpha (state == KeyState::down ? 0.65f : 0.85f));
-                g.strokePath (chevron, stroke);
-            }
-
-            if (key.kind == KeyKind::reverb)
-                ledSocket (g, L::r_on0_led.translated (L::bandPitch * (float) key.band, 0.0f), key.band);
+        /** A stroked chevron pointing left (dir -1) or right (dir 1), with its shadow. */
+        void chevron (Graphics& g, juce::Point<float> c, float dir, KeyState state)
+        {
+            Path chevron;
+            chevron.startNewSubPath (c.x - dir * 3.5f, c.y - 7.0f);
+            chevron.lineTo (c.x + dir * 3.5f, c.y);
+            chevron.lineTo (c.x - dir * 3.5f, c.y + 7.0f);
+            const juce::PathStrokeType stroke (2.2f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+            g.setColour (Colours::black.withAlpha (0.55f));
+            g.strokePath (chevron, stroke, juce::AffineTransform::translation (0.5f, 0.9f));
+            g.setColour (L::legendMain.withAlpha (state == KeyState::down ? 0.65f : 0.85f));
+            g.strokePath (chevron, stroke);
         }
 
         void ledSocket (Graphics& g, Rect led, int band)
@@ -571,8 +593,14 @@ namespace skinart
                 return;
 
             const auto c = area.getCentre();
+            knobScale (g, c);
+            knobSkirt (g, c);
+            knobCap (g, c, area);
+        }
 
-            // Scale over the pointer's travel, -135 to +135 degrees.
+        /** The scale over the pointer's travel, -135 to +135 degrees. */
+        void knobScale (Graphics& g, juce::Point<float> c)
+        {
             for (int i = 0; i <= 30; ++i)
             {
                 const auto angle = -135.0f + 9.0f * (float) i;
@@ -587,8 +615,11 @@ namespace skinart
                 g.setColour (L::legendMain.withAlpha (major ? 0.62f : 0.30f));
                 g.strokePath (tick, juce::PathStrokeType (major ? 1.1f : 0.7f));
             }
+        }
 
-            // Body: a knurled skirt under a spun cap.
+        /** The body's knurled skirt, under the cap. */
+        void knobSkirt (Graphics& g, juce::Point<float> c)
+        {
             const auto skirt = circle (c, 27.0f);
             dropShadow (g, skirt, shadowDir * 3.2f, 4.0f, Colours::black.withAlpha (0.85f));
             juce::ColourGradient skirtFill (Colour (0xff3a4349), c.x - 20, c.y - 22, Colour (0xff111518), c.x + 18, c.y + 24, false);
@@ -608,7 +639,12 @@ namespace skinart
 
             strokeLit (g, circle (c, 26.6f), { c.x - 27, c.y - 27, 54, 54 }, 0.8f, Colours::white.withAlpha (0.30f),
                        Colours::black.withAlpha (0.6f), true);
+        }
 
+        /** The spun cap: its faint, irregular rings differ from knob to knob, seeded by where the
+            knob is. */
+        void knobCap (Graphics& g, juce::Point<float> c, Rect area)
+        {
             const auto capR = 22.0f;
             const auto cap = circle (c, capR);
             dropShadow (g, cap, shadowDir * 0.9f, 1.2f, Colours::black.withAlpha (0.7f));
@@ -617,7 +653,6 @@ namespace skinart
             g.setGradientFill (capFill);
             g.fillPath (cap);
 
-            // Spun-metal rings, faint and irregular.
             std::mt19937 rng ((unsigned) (area.getX() * 7 + area.getY() * 13));
             std::uniform_real_distribution<float> u (0.0f, 1.0f);
             for (float rr = 1.5f; rr < capR; rr += 0.55f)
@@ -626,33 +661,36 @@ namespace skinart
                 g.drawEllipse (c.x - rr, c.y - rr, rr * 2.0f, rr * 2.0f, 0.4f);
             }
 
-            // Light on a spun surface gathers in two opposite wedges along the light's axis.
-            {
-                const Graphics::ScopedSaveState saved (g);
-                g.reduceClipRegion (cap);
-                // Many thin slices whose brightness falls off with the angle from the light.
-                for (int i = 0; i < 360; i += 2)
-                {
-                    const auto angle = (float) i;
-                    const auto facing = std::pow (std::abs (std::cos (juce::degreesToRadians (angle + 45.0f))), 6.0f);
-                    const auto strength = facing * (std::cos (juce::degreesToRadians (angle + 45.0f)) > 0 ? 0.16f : 0.07f);
-                    if (strength < 0.004f)
-                        continue;
-                    Path slice;
-                    slice.startNewSubPath (c);
-                    slice.addCentredArc (c.x, c.y, capR, capR, 0.0f, juce::degreesToRadians (angle - 1.1f),
-                                         juce::degreesToRadians (angle + 1.1f));
-                    slice.closeSubPath();
-                    const auto edge = onCircle (c, capR, angle);
-                    juce::ColourGradient shine (Colours::white.withAlpha (strength * 0.4f), c.x, c.y, Colours::white.withAlpha (strength),
-                                                edge.x, edge.y, true);
-                    g.setGradientFill (shine);
-                    g.fillPath (slice);
-                }
-            }
-
+            spunShine (g, cap, c, capR);
             strokeLit (g, circle (c, capR - 0.4f), { c.x - capR, c.y - capR, capR * 2, capR * 2 }, 0.9f, Colours::white.withAlpha (0.42f),
                        Colours::black.withAlpha (0.55f), true);
+        }
+
+        /** Light on a spun surface gathers in two opposite wedges along the light's axis: many thin
+            slices whose brightness falls off with the angle from the light. */
+        void spunShine (Graphics& g, const Path& cap, juce::Point<float> c, float capR)
+        {
+            const Graphics::ScopedSaveState saved (g);
+            g.reduceClipRegion (cap);
+
+            for (int i = 0; i < 360; i += 2)
+            {
+                const auto angle = (float) i;
+                const auto facing = std::pow (std::abs (std::cos (juce::degreesToRadians (angle + 45.0f))), 6.0f);
+                const auto strength = facing * (std::cos (juce::degreesToRadians (angle + 45.0f)) > 0 ? 0.16f : 0.07f);
+                if (strength < 0.004f)
+                    continue;
+                Path slice;
+                slice.startNewSubPath (c);
+                slice.addCentredArc (c.x, c.y, capR, capR, 0.0f, juce::degreesToRadians (angle - 1.1f),
+                                     juce::degreesToRadians (angle + 1.1f));
+                slice.closeSubPath();
+                const auto edge = onCircle (c, capR, angle);
+                juce::ColourGradient shine (Colours::white.withAlpha (strength * 0.4f), c.x, c.y, Colours::white.withAlpha (strength),
+                                            edge.x, edge.y, true);
+                g.setGradientFill (shine);
+                g.fillPath (slice);
+            }
         }
 
         void sliderTrack (Graphics& g, Rect slot)
@@ -1065,6 +1103,153 @@ namespace skinart
     }
 
     //==============================================================================================
+    // The preview: the skin's layers where the surface puts them, and sample lettering as it sets it.
+
+    namespace
+    {
+        class PreviewPainter
+        {
+        public:
+            PreviewPainter (Graphics& graphics, std::vector<Layer> skinLayers, const Faces& typefaces) :
+                g (graphics), layers (std::move (skinLayers)), faces (typefaces)
+            {}
+
+            /** Draws the layer called `name` stretched over `at`, turned by `angle` degrees about
+                its centre. */
+            void put (const juce::String& name, Rect at, float angle = 0.0f)
+            {
+                const auto image = find (name);
+                const auto c = at.getCentre();
+                g.drawImageTransformed (image, juce::AffineTransform::scale (at.getWidth() / (float) image.getWidth(),
+                                                                             at.getHeight() / (float) image.getHeight())
+                                                   .translated (at.getX(), at.getY())
+                                                   .rotated (juce::degreesToRadians (angle), c.x, c.y));
+            }
+
+            void text (const juce::String& s, Rect r, float height, float tracking, Colour colour,
+                       juce::Justification j = juce::Justification::centred, bool regular = false)
+            {
+                g.setColour (colour);
+                g.setFont (fontFromTypeface (regular ? faces.regular : faces.medium, height, tracking));
+                g.drawText (s, r, j, false);
+            }
+
+            Graphics& g;
+
+        private:
+            Image find (const juce::String& name) const
+            {
+                for (auto& l : layers)
+                    if (l.name == name)
+                        return l.image;
+                return Image();
+            }
+
+            std::vector<Layer> layers;
+            const Faces& faces;
+        };
+
+        /** The keys latched and held, and their lettering. */
+        void previewKeys (PreviewPainter& p)
+        {
+            p.put ("sizeLatched1", L::p_sizeLatched1);
+            p.put ("load", L::p_load);
+            for (int b : { 0, 1, 3 })
+                p.put ("reverbLatched" + juce::String (b), (std::array<Rect, 4> { L::p_reverbLatched0, L::p_reverbLatched1,
+                                                                                  L::p_reverbLatched2, L::p_reverbLatched3 })[(size_t) b]);
+            p.put ("soloLatched1", L::p_soloLatched1);
+            p.put ("typeNext2", L::p_typeNext2);
+
+            p.text ("SAVE", L::r_save, 17.77f, 0.029f, L::legendMain);
+            p.text ("LOAD", L::r_load, 17.77f, 0.029f, L::legendMain);
+            p.text ("MENU", L::r_menu, 17.77f, 0.029f, L::legendMain);
+            p.text ("Vocals / Lead - Clear Plate", L::r_preset_name, 20.51f, 0.01f, L::lcdMain);
+            const char* sizes[] = { "75", "100", "125", "150" };
+            for (int k = 0; k < 4; ++k)
+                p.text (sizes[k], L::r_size75.translated (56.0f * (float) k, 0), 15.04f, 0.02f,
+                        k == 1 ? L::legendMain : L::legendMain.withAlpha ((juce::uint8) 0x73));
+        }
+
+        /** A band's strip: its pointers turned to sample settings, its lettering lit when the band
+            is heard (band 1, soloed) and its reverb switch lit unless it is off (band 2). */
+        void previewBand (PreviewPainter& p, int b)
+        {
+            const char* bandNames[] = { "LOW", "LOW-MID", "HIGH-MID", "HIGH" };
+            const char* types[] = { "HALL", "PLATE", "ROOM", "SHIMMER" };
+
+            // Each control's knob, its label and readout windows, and the sample setting it shows.
+            struct Control
+            {
+                Rect knob, label, value;
+                const char* name;
+                const char* reading;
+                float turn;
+            };
+            const Control controls[] {
+                { L::r_knob0_pre, L::r_label0_pre, L::r_value0_pre, "PRE-DELAY", "12 ms", 0.1f },
+                { L::r_knob0_size, L::r_label0_size, L::r_value0_size, "SIZE", "0.60", 0.6f },
+                { L::r_knob0_decay, L::r_label0_decay, L::r_value0_decay, "DECAY", "2.40 s", 0.45f },
+                { L::r_knob0_damp, L::r_label0_damp, L::r_value0_damp, "DAMPING", "0.35", 0.35f },
+                { L::r_knob0_width, L::r_label0_width, L::r_value0_width, "WIDTH", "0.80", 0.8f },
+                { L::r_knob0_mix, L::r_label0_mix, L::r_value0_mix, "MIX", "24 %", 0.25f },
+            };
+
+            const auto ox = L::bandPitch * (float) b;
+            const auto audible = b == 1;
+            const auto enabled = b != 2;
+            const auto colour = audible ? L::bandLit[(size_t) b] : L::bandDim[(size_t) b];
+            const auto pointerRect = L::p_pointerB0On.translated (ox, 0);
+
+            for (const auto& control : controls)
+            {
+                const auto offset = control.knob.getPosition() - L::r_knob0_pre.getPosition();
+                p.put ("pointerB" + juce::String (b) + (audible ? "On" : "Dim"), pointerRect + offset,
+                       (control.turn + 0.07f * (float) b) * 270.0f - 135.0f);
+                p.text (control.name, control.label.translated (ox, 0), 13.67f, 0.039f, colour);
+                p.text (control.reading, control.value.translated (ox, 0), 15.04f, 0.02f, colour);
+            }
+
+            p.text (bandNames[b], L::r_bandname0.translated (ox, 0), 17.77f, 0.069f, colour);
+            p.text (types[b], L::r_type0.translated (ox, 0), 17.77f, 0.029f, colour);
+            const auto on = L::r_on0.translated (ox, 0);
+            p.text ("REVERB", on.withTrimmedLeft (24.0f), 17.77f, 0.049f, enabled ? colour : L::bandDim[(size_t) b]);
+            p.text ("SOLO", L::r_solo0.translated (ox, 0), 17.77f, 0.049f, b == 1 ? L::bandLit[(size_t) b] : L::bandDim[(size_t) b]);
+
+            for (auto [r, dir] : { std::pair { L::r_type0_prev, 1.0f }, std::pair { L::r_type0_next, -1.0f } })
+            {
+                const auto c = r.translated (ox, 0).getCentre();
+                Path arrow;
+                arrow.addTriangle (c.x + 5 * dir, c.y - 6.5f, c.x + 5 * dir, c.y + 6.5f, c.x - 5 * dir, c.y);
+                p.g.setColour (colour);
+                p.g.fillPath (arrow);
+            }
+        }
+
+        /** The gain sliders' riders and readouts, the hint and the version. */
+        void previewSliders (PreviewPainter& p)
+        {
+            p.put ("slotRider", L::p_slotRider.translated (-60.0f, 0));
+            p.put ("slotRider", L::p_slotRider.translated (576.0f + 40.0f, 0));
+            p.text ("INPUT", L::r_label_input, 15.04f, 0.059f, L::legendMain, juce::Justification::centredRight);
+            p.text ("OUTPUT", L::r_label_output, 15.04f, 0.059f, L::legendMain, juce::Justification::centredRight);
+            p.text ("-4.1 dB", L::r_value_input.withTrimmedLeft (6.0f), 16.41f, 0.02f, L::lcdMain, juce::Justification::centredLeft);
+            p.text ("+2.3 dB", L::r_value_output.withTrimmedLeft (6.0f), 16.41f, 0.02f, L::lcdMain, juce::Justification::centredLeft);
+            p.text ("VELMORA  -  four bands, four rooms", L::r_hint.reduced (16.0f, 0), 17.77f, 0.01f, L::lcdMain,
+                    juce::Justification::centred, true);
+            p.text ("VER. " VELMORA_VERSION, L::r_version, 16.41f, 0.039f, L::legendMain);
+        }
+
+        /** The lit LEDs: the reverb switches that are on, and the size bar at 100 %. */
+        void previewLeds (PreviewPainter& p)
+        {
+            for (int b : { 0, 1, 3 })
+                p.put ("ledReverb" + juce::String (b),
+                       (std::array<Rect, 4> { L::p_ledReverb0, L::p_ledReverb1, L::p_ledReverb2, L::p_ledReverb3 })[(size_t) b]);
+            p.put ("ledSize", L::p_ledSize.translated (56.0f, 0));
+        }
+    }
+
+    //==============================================================================================
 
     Renderer::Renderer (Faces faces) : impl (std::make_unique<Impl> (std::move (faces))) {}
     Renderer::~Renderer() = default;
@@ -1138,116 +1323,21 @@ namespace skinart
 
     juce::Image Renderer::preview (juce::Rectangle<float> area, float scale)
     {
-        auto layers = skinLayers();
-        const auto find = [&] (const juce::String& name)
-        {
-            for (auto& l : layers)
-                if (l.name == name)
-                    return l.image;
-            return Image();
-        };
-
         Image out (Image::RGB, juce::roundToInt (area.getWidth() * scale), juce::roundToInt (area.getHeight() * scale), true);
         Graphics g (out);
         g.addTransform (juce::AffineTransform::translation (-area.getX(), -area.getY()).scaled (scale));
         g.setImageResamplingQuality (Graphics::highResamplingQuality);
 
-        const auto put = [&] (const juce::String& name, Rect at, float angle = 0.0f)
-        {
-            const auto image = find (name);
-            const auto c = at.getCentre();
-            g.drawImageTransformed (
-                image, juce::AffineTransform::scale (at.getWidth() / (float) image.getWidth(), at.getHeight() / (float) image.getHeight())
-                           .translated (at.getX(), at.getY())
-                           .rotated (juce::degreesToRadians (angle), c.x, c.y));
-        };
-
-        const auto text = [&] (const juce::String& s, Rect r, float height, float tracking, Colour colour,
-                               juce::Justification j = juce::Justification::centred, bool regular = false)
-        {
-            g.setColour (colour);
-            g.setFont (fontFromTypeface (regular ? impl->faces.regular : impl->faces.medium, height, tracking));
-            g.drawText (s, r, j, false);
-        };
-
         // Band 1 soloed, bands 0, 1 and 3 with their reverb on, 100 % window size, a key held.
-        put ("plate", L::p_plate);
-        put ("sizeLatched1", L::p_sizeLatched1);
-        put ("load", L::p_load);
-        for (int b : { 0, 1, 3 })
-            put ("reverbLatched" + juce::String (b),
-                 (std::array<Rect, 4> { L::p_reverbLatched0, L::p_reverbLatched1, L::p_reverbLatched2, L::p_reverbLatched3 })[(size_t) b]);
-        put ("soloLatched1", L::p_soloLatched1);
-        put ("typeNext2", L::p_typeNext2);
-
-        text ("SAVE", L::r_save, 17.77f, 0.029f, L::legendMain);
-        text ("LOAD", L::r_load, 17.77f, 0.029f, L::legendMain);
-        text ("MENU", L::r_menu, 17.77f, 0.029f, L::legendMain);
-        text ("Vocals / Lead - Clear Plate", L::r_preset_name, 20.51f, 0.01f, L::lcdMain);
-        const char* sizes[] = { "75", "100", "125", "150" };
-        for (int k = 0; k < 4; ++k)
-            text (sizes[k], L::r_size75.translated (56.0f * (float) k, 0), 15.04f, 0.02f,
-                  k == 1 ? L::legendMain : L::legendMain.withAlpha ((juce::uint8) 0x73));
-
-        const char* bandNames[] = { "LOW", "LOW-MID", "HIGH-MID", "HIGH" };
-        const char* types[] = { "HALL", "PLATE", "ROOM", "SHIMMER" };
-        const char* labels[] = { "PRE-DELAY", "SIZE", "DECAY", "DAMPING", "WIDTH", "MIX" };
-        const char* values[] = { "12 ms", "0.60", "2.40 s", "0.35", "0.80", "24 %" };
-        const std::array<Rect, 6> knobs { L::r_knob0_pre,  L::r_knob0_size,  L::r_knob0_decay,
-                                          L::r_knob0_damp, L::r_knob0_width, L::r_knob0_mix };
-        const std::array<Rect, 6> labelRects { L::r_label0_pre,  L::r_label0_size,  L::r_label0_decay,
-                                               L::r_label0_damp, L::r_label0_width, L::r_label0_mix };
-        const std::array<Rect, 6> valueRects { L::r_value0_pre,  L::r_value0_size,  L::r_value0_decay,
-                                               L::r_value0_damp, L::r_value0_width, L::r_value0_mix };
-        const float turns[] = { 0.1f, 0.6f, 0.45f, 0.35f, 0.8f, 0.25f };
+        PreviewPainter painter (g, skinLayers(), impl->faces);
+        painter.put ("plate", L::p_plate);
+        previewKeys (painter);
 
         for (int b = 0; b < 4; ++b)
-        {
-            const auto ox = L::bandPitch * (float) b;
-            const auto audible = b == 1;
-            const auto enabled = b != 2;
-            const auto colour = audible ? L::bandLit[(size_t) b] : L::bandDim[(size_t) b];
-            const auto pointerRect = L::p_pointerB0On.translated (ox, 0);
+            previewBand (painter, b);
 
-            for (size_t c = 0; c < 6; ++c)
-            {
-                const auto offset = knobs[c].getPosition() - L::r_knob0_pre.getPosition();
-                put ("pointerB" + juce::String (b) + (audible ? "On" : "Dim"), pointerRect + offset,
-                     (turns[c] + 0.07f * (float) b) * 270.0f - 135.0f);
-                text (labels[c], labelRects[c].translated (ox, 0), 13.67f, 0.039f, colour);
-                text (values[c], valueRects[c].translated (ox, 0), 15.04f, 0.02f, colour);
-            }
-
-            text (bandNames[b], L::r_bandname0.translated (ox, 0), 17.77f, 0.069f, colour);
-            text (types[b], L::r_type0.translated (ox, 0), 17.77f, 0.029f, colour);
-            const auto on = L::r_on0.translated (ox, 0);
-            text ("REVERB", on.withTrimmedLeft (24.0f), 17.77f, 0.049f, enabled ? colour : L::bandDim[(size_t) b]);
-            text ("SOLO", L::r_solo0.translated (ox, 0), 17.77f, 0.049f, b == 1 ? L::bandLit[(size_t) b] : L::bandDim[(size_t) b]);
-
-            for (auto [r, dir] : { std::pair { L::r_type0_prev, 1.0f }, std::pair { L::r_type0_next, -1.0f } })
-            {
-                const auto c = r.translated (ox, 0).getCentre();
-                Path arrow;
-                arrow.addTriangle (c.x + 5 * dir, c.y - 6.5f, c.x + 5 * dir, c.y + 6.5f, c.x - 5 * dir, c.y);
-                g.setColour (colour);
-                g.fillPath (arrow);
-            }
-        }
-
-        put ("slotRider", L::p_slotRider.translated (-60.0f, 0));
-        put ("slotRider", L::p_slotRider.translated (576.0f + 40.0f, 0));
-        text ("INPUT", L::r_label_input, 15.04f, 0.059f, L::legendMain, juce::Justification::centredRight);
-        text ("OUTPUT", L::r_label_output, 15.04f, 0.059f, L::legendMain, juce::Justification::centredRight);
-        text ("-4.1 dB", L::r_value_input.withTrimmedLeft (6.0f), 16.41f, 0.02f, L::lcdMain, juce::Justification::centredLeft);
-        text ("+2.3 dB", L::r_value_output.withTrimmedLeft (6.0f), 16.41f, 0.02f, L::lcdMain, juce::Justification::centredLeft);
-        text ("VELMORA  -  four bands, four rooms", L::r_hint.reduced (16.0f, 0), 17.77f, 0.01f, L::lcdMain, juce::Justification::centred,
-              true);
-        text ("VER. " VELMORA_VERSION, L::r_version, 16.41f, 0.039f, L::legendMain);
-
-        for (int b : { 0, 1, 3 })
-            put ("ledReverb" + juce::String (b),
-                 (std::array<Rect, 4> { L::p_ledReverb0, L::p_ledReverb1, L::p_ledReverb2, L::p_ledReverb3 })[(size_t) b]);
-        put ("ledSize", L::p_ledSize.translated (56.0f, 0));
+        previewSliders (painter);
+        previewLeds (painter);
         return out;
     }
 }

@@ -3,6 +3,7 @@
 
 #include "CommandLine.h"
 #include "FileWrite.h"
+#include "PngFile.h"
 #include "SkinArt.h"
 
 #include "ui/VlmLayout.h"
@@ -70,11 +71,7 @@ namespace
     /** Writes the image whole or not at all; says on stderr why it could not. */
     bool writePng (const juce::Image& image, const juce::File& file)
     {
-        const auto problem = FileWrite::throughTemporary (file,
-                                                          [&image] (juce::OutputStream& out) {
-            return juce::PNGImageFormat().writeImageToStream (image, out) ? juce::Result::ok()
-                                                                          : juce::Result::fail ("the PNG encoder failed");
-        });
+        const auto problem = PngFile::write (file, image);
 
         if (problem.isNotEmpty())
             std::cerr << "velmora-skin: " << problem << "\n";
@@ -97,6 +94,154 @@ namespace
 
         return true;
     }
+
+    /** The options given, each with its value. Relative paths are taken from the folder the tool
+        runs in. */
+    struct Options
+    {
+        juce::StringPairArray values;
+
+        bool given (juce::StringRef name) const { return values.containsKey (name); }
+        juce::String operator[] (juce::StringRef name) const { return values[name]; }
+        juce::File file (juce::StringRef name) const { return juce::File::getCurrentWorkingDirectory().getChildFile (values[name]); }
+    };
+
+    /** Every option takes a value and is given once. Returns the refusal, or nothing. */
+    juce::String readOptions (const juce::StringArray& args, Options& options)
+    {
+        const juce::StringArray known { "--fonts", "--skin", "--context", "--preview", "--area", "--scale", "--icons", "--sizes" };
+
+        for (int i = 0; i < args.size(); i += 2)
+        {
+            const auto& arg = args[i];
+
+            if (! known.contains (arg))
+                return (arg.startsWith ("-") ? "unknown option " : "unexpected argument ") + arg;
+
+            if (options.given (arg))
+                return arg + " is given twice";
+
+            if (i + 1 >= args.size() || args[i + 1].isEmpty())
+                return arg + " needs a value";
+
+            options.values.set (arg, args[i + 1]);
+        }
+
+        return {};
+    }
+
+    /** A run draws one thing; an option of another would be ignored. Returns the refusal, or
+        nothing. */
+    juce::String checkRun (const Options& options)
+    {
+        const auto icons = options.given ("--icons"), preview = options.given ("--preview"),
+                   skin = options.given ("--skin") || options.given ("--context");
+
+        if ((int) icons + (int) preview + (int) skin != 1)
+            return "one of --skin/--context, --preview or --icons, each a run of its own";
+
+        if (options.given ("--sizes") != icons)
+            return icons ? "--icons needs --sizes" : "--sizes goes with --icons";
+
+        for (const auto* previewOnly : { "--area", "--scale" })
+            if (options.given (previewOnly) && ! preview)
+                return juce::String (previewOnly) + " goes with --preview";
+
+        if (preview && ! options["--preview"].endsWithIgnoreCase (".png"))
+            return "--preview paints a PNG: the name must end in .png (got '" + options["--preview"] + "')";
+
+        if (icons && options.given ("--fonts"))
+            return "--fonts goes with --skin, --context or --preview: the icon has no lettering";
+
+        return {};
+    }
+
+    /** --icons DIR --sizes N,N,...: the application's icon at each size. */
+    int drawIcons (const Options& options)
+    {
+        std::vector<skinart::Layer> layers;
+        for (const auto& size : juce::StringArray::fromTokens (options["--sizes"], ",", ""))
+        {
+            if (size.isEmpty() || ! size.containsOnly ("0123456789") || size.length() > 4 || size.getIntValue() < 16
+                || size.getIntValue() > 1024)
+                return refuse ("--sizes takes sizes in pixels from 16 to 1024, separated by commas (got '" + options["--sizes"] + "')");
+
+            layers.push_back ({ "velmora-" + size, skinart::appIcon (size.getIntValue()) });
+        }
+
+        return writeAll (layers, options.file ("--icons")) ? CommandLine::done : CommandLine::failed;
+    }
+
+    /** --area X,Y,W,H and --scale S: the part of the canvas a preview shows, and how large. Returns
+        the refusal, or nothing. */
+    juce::String readPreviewFrame (const Options& options, juce::Rectangle<float>& area, float& scale)
+    {
+        if (options.given ("--area"))
+        {
+            const auto a = numberList (options["--area"]);
+            if (! a || a->size() != 4 || (*a)[2] <= 0.0f || (*a)[3] <= 0.0f)
+                return "--area takes X,Y,W,H in design units, W and H above 0 (got '" + options["--area"] + "')";
+
+            area = { (*a)[0], (*a)[1], (*a)[2], (*a)[3] };
+        }
+
+        if (options.given ("--scale"))
+        {
+            const auto s = numberList (options["--scale"]);
+            if (! s || s->size() != 1 || ! ((*s)[0] > 0.0f && (*s)[0] <= 8.0f))
+                return "--scale takes a number above 0 and up to 8 (got '" + options["--scale"] + "')";
+
+            scale = (*s)[0];
+        }
+
+        return {};
+    }
+
+    /** The Space Grotesk faces from --fonts, or without it the ones the build fetched, wherever
+        the tool runs from; nothing, said on stderr, when one is missing. */
+    std::optional<skinart::Faces> loadFaces (const Options& options)
+    {
+        const auto fonts = options.given ("--fonts") ? options.file ("--fonts") : juce::File (VELMORA_BUILD_FONT_DIR);
+        skinart::Faces faces { loadFace (fonts.getChildFile ("SpaceGrotesk-Medium.ttf")),
+                               loadFace (fonts.getChildFile ("SpaceGrotesk-Bold.ttf")),
+                               loadFace (fonts.getChildFile ("SpaceGrotesk-Regular.ttf")) };
+
+        if (faces.medium != nullptr && faces.bold != nullptr && faces.regular != nullptr)
+            return faces;
+
+        std::cerr << "velmora-skin: the Space Grotesk faces (SpaceGrotesk-Medium.ttf, -Bold.ttf, -Regular.ttf) are missing from "
+                  << fonts.getFullPathName()
+                  << (fonts != juce::File (VELMORA_BUILD_FONT_DIR) ? " (without --fonts: the build's, " VELMORA_BUILD_FONT_DIR ")" : "")
+                  << "\n";
+        return std::nullopt;
+    }
+
+    /** --skin and --context, or --preview: what is lettered, in the faces. */
+    int drawLettered (const Options& options)
+    {
+        auto area = vlm::ui::layout::r_window;
+        auto scale = 1.0f;
+
+        if (auto refusal = readPreviewFrame (options, area, scale); refusal.isNotEmpty())
+            return refuse (refusal);
+
+        const auto faces = loadFaces (options);
+        if (! faces)
+            return CommandLine::failed;
+
+        skinart::Renderer renderer (*faces);
+
+        if (options.given ("--preview"))
+            return writePng (renderer.preview (area, scale), options.file ("--preview")) ? CommandLine::done : CommandLine::failed;
+
+        if (options.given ("--skin") && ! writeAll (renderer.skinLayers(), options.file ("--skin")))
+            return CommandLine::failed;
+
+        if (options.given ("--context") && ! writeAll (renderer.contextLayers(), options.file ("--context")))
+            return CommandLine::failed;
+
+        return CommandLine::done;
+    }
 }
 
 int main (int argc, char** argv)
@@ -111,112 +256,13 @@ int main (int argc, char** argv)
         return CommandLine::done;
     }
 
-    // Every option takes a value and is given once.
-    const juce::StringArray known { "--fonts", "--skin", "--context", "--preview", "--area", "--scale", "--icons", "--sizes" };
-    juce::StringPairArray values;
+    Options options;
 
-    for (int i = 0; i < args.size(); i += 2)
-    {
-        const auto& arg = args[i];
+    if (auto refusal = readOptions (args, options); refusal.isNotEmpty())
+        return refuse (refusal);
 
-        if (! known.contains (arg))
-            return refuse ((arg.startsWith ("-") ? "unknown option " : "unexpected argument ") + arg);
+    if (auto refusal = checkRun (options); refusal.isNotEmpty())
+        return refuse (refusal);
 
-        if (values.containsKey (arg))
-            return refuse (arg + " is given twice");
-
-        if (i + 1 >= args.size() || args[i + 1].isEmpty())
-            return refuse (arg + " needs a value");
-
-        values.set (arg, args[i + 1]);
-    }
-
-    const auto given = [&] (const char* name) { return values.containsKey (name); };
-    const auto option = [&] (const char* name) { return values[name]; };
-
-    // A run draws one thing; an option of another would be ignored.
-    const auto icons = given ("--icons"), preview = given ("--preview"), skin = given ("--skin") || given ("--context");
-
-    if ((int) icons + (int) preview + (int) skin != 1)
-        return refuse ("one of --skin/--context, --preview or --icons, each a run of its own");
-
-    if (given ("--sizes") != icons)
-        return refuse (icons ? "--icons needs --sizes" : "--sizes goes with --icons");
-
-    for (const auto* previewOnly : { "--area", "--scale" })
-        if (given (previewOnly) && ! preview)
-            return refuse (juce::String (previewOnly) + " goes with --preview");
-
-    if (preview && ! option ("--preview").endsWithIgnoreCase (".png"))
-        return refuse ("--preview paints a PNG: the name must end in .png (got '" + option ("--preview") + "')");
-
-    if (icons && given ("--fonts"))
-        return refuse ("--fonts goes with --skin, --context or --preview: the icon has no lettering");
-
-    // Relative paths are taken from the folder the tool runs in; without --fonts, the faces are the
-    // ones the build fetched, wherever the tool runs from.
-    const auto cwd = juce::File::getCurrentWorkingDirectory();
-
-    if (icons)
-    {
-        std::vector<skinart::Layer> layers;
-        for (const auto& size : juce::StringArray::fromTokens (option ("--sizes"), ",", ""))
-        {
-            if (size.isEmpty() || ! size.containsOnly ("0123456789") || size.length() > 4 || size.getIntValue() < 16
-                || size.getIntValue() > 1024)
-                return refuse ("--sizes takes sizes in pixels from 16 to 1024, separated by commas (got '" + option ("--sizes") + "')");
-
-            layers.push_back ({ "velmora-" + size, skinart::appIcon (size.getIntValue()) });
-        }
-
-        return writeAll (layers, cwd.getChildFile (option ("--icons"))) ? CommandLine::done : CommandLine::failed;
-    }
-
-    auto area = vlm::ui::layout::r_window;
-    auto scale = 1.0f;
-
-    if (given ("--area"))
-    {
-        const auto a = numberList (option ("--area"));
-        if (! a || a->size() != 4 || (*a)[2] <= 0.0f || (*a)[3] <= 0.0f)
-            return refuse ("--area takes X,Y,W,H in design units, W and H above 0 (got '" + option ("--area") + "')");
-
-        area = { (*a)[0], (*a)[1], (*a)[2], (*a)[3] };
-    }
-
-    if (given ("--scale"))
-    {
-        const auto s = numberList (option ("--scale"));
-        if (! s || s->size() != 1 || ! ((*s)[0] > 0.0f && (*s)[0] <= 8.0f))
-            return refuse ("--scale takes a number above 0 and up to 8 (got '" + option ("--scale") + "')");
-
-        scale = (*s)[0];
-    }
-
-    const auto fonts = given ("--fonts") ? cwd.getChildFile (option ("--fonts")) : juce::File (VELMORA_BUILD_FONT_DIR);
-    skinart::Faces faces { loadFace (fonts.getChildFile ("SpaceGrotesk-Medium.ttf")),
-                           loadFace (fonts.getChildFile ("SpaceGrotesk-Bold.ttf")),
-                           loadFace (fonts.getChildFile ("SpaceGrotesk-Regular.ttf")) };
-
-    if (faces.medium == nullptr || faces.bold == nullptr || faces.regular == nullptr)
-    {
-        std::cerr << "velmora-skin: the Space Grotesk faces (SpaceGrotesk-Medium.ttf, -Bold.ttf, -Regular.ttf) are missing from "
-                  << fonts.getFullPathName()
-                  << (fonts != juce::File (VELMORA_BUILD_FONT_DIR) ? " (without --fonts: the build's, " VELMORA_BUILD_FONT_DIR ")" : "")
-                  << "\n";
-        return CommandLine::failed;
-    }
-
-    skinart::Renderer renderer (faces);
-
-    if (preview)
-        return writePng (renderer.preview (area, scale), cwd.getChildFile (option ("--preview"))) ? CommandLine::done : CommandLine::failed;
-
-    if (given ("--skin") && ! writeAll (renderer.skinLayers(), cwd.getChildFile (option ("--skin"))))
-        return CommandLine::failed;
-
-    if (given ("--context") && ! writeAll (renderer.contextLayers(), cwd.getChildFile (option ("--context"))))
-        return CommandLine::failed;
-
-    return CommandLine::done;
+    return options.given ("--icons") ? drawIcons (options) : drawLettered (options);
 }

@@ -80,7 +80,18 @@ rm -r "$presets_dir"
 "$render" --state "$work/state.bin" --save-state "$work/again.bin" >/dev/null || fail "--state failed"
 cmp -s "$work/state.bin" "$work/again.bin" || fail "a state did not survive --state then --save-state"
 
+# 12-bit samples in 16-bit containers: a size the framework's reader would leave unread.
+python3 - "$work/twelve.wav" <<'PY'
+import struct, sys
+data = struct.pack("<200h", *([0x1230] * 200))
+fmt = struct.pack("<HHIIHH", 1, 1, 48000, 96000, 2, 12)
+body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(data)) + data
+open(sys.argv[1], "wb").write(b"RIFF" + struct.pack("<I", len(body)) + body)
+PY
+
 expect_refusal "missing input"       1 "no such file"          "$work/missing.wav" "$work/out.wav"
+expect_refusal "12-bit input"        1 "its samples are 12-bit; velmora-render reads 8, 16, 24 and 32-bit WAV files" \
+    "$work/twelve.wav" "$work/out.wav"
 expect_refusal "unreadable input"    1 "not a WAV, AIFF or FLAC" "$work/text.wav" "$work/out.wav"
 expect_refusal "state not a state"   1 "not a saved plug-in state" "$work/dry.wav" "$work/out.wav" --state "$work/text.wav"
 expect_refusal "state missing"       1 "cannot read the state file" "$work/dry.wav" "$work/out.wav" --state "$work/nothing.bin"

@@ -66,7 +66,7 @@ check measure 2 "--size takes a value from 0 to 1 (got 'nan')"          --size n
 check measure 2 "unknown engine type 'Cathedral'"                       --types Cathedral
 check measure 2 "--decays are in seconds, from 0.05 to 10 (got '500'; 500 ms is 0.5 seconds)" --decays 500
 check measure 2 "--band 5000 Hz is at or above the Nyquist frequency, 4000 Hz at the rate of 8000 Hz" --rate 8000 --band 5000
-check measure 0 "RT60 in seconds"                                       --types Room --decays 0.2 --rate 8000
+check measure 0 "RT60 in seconds"                                       --types Room --decays 0.05,10 --rate 8000
 
 check skin 2 "unknown option --bogus (see --help)"                      --bogus
 check skin 2 "unexpected argument plate.png"                            plate.png

@@ -53,7 +53,8 @@ namespace
         for (const auto& item : juce::StringArray::fromTokens (value, ",", {}))
         {
             const auto seconds = number (item);
-            if (! seconds || *seconds < shortestDecay || *seconds > longestDecay)
+            // Compared as the engines take it, in single precision: 0.05 is 0.05f there.
+            if (! seconds || (float) *seconds < shortestDecay || (float) *seconds > longestDecay)
             {
                 // Someone used to the renderer's milliseconds is told what they meant.
                 const auto asMs = seconds ? *seconds / 1000.0 : 0.0;

@@ -160,6 +160,13 @@ namespace
                        : "its " + layout.name()
                              + " header cannot be parsed: damaged, cut short, or an encoding velmora-render does not read";
 
+        // The framework's WAV and AIFF readers take whole bytes of 8 to 32 bits and leave other
+        // sizes (12 or 20 bits in a container of their own) unread, which would render garbage.
+        if (layout.kind != Layout::Kind::other && ! reader->usesFloatingPointData
+            && reader->bitsPerSample != 8 && reader->bitsPerSample != 16 && reader->bitsPerSample != 24 && reader->bitsPerSample != 32)
+            return "its samples are " + juce::String (reader->bitsPerSample) + "-bit; velmora-render reads 8, 16, 24 and 32-bit "
+                   + layout.name() + " files";
+
         if (layout.kind != Layout::Kind::other && layout.dataStart < 0)
             return "its " + layout.name() + " header ends before the audio starts: the file is cut short";
 

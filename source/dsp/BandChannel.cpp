@@ -1,6 +1,6 @@
 #include "dsp/BandChannel.h"
 
-#include "dsp/SmoothedRamp.h"
+#include "dsp/blocks/SmoothedRamp.h"
 
 namespace vlm
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dsp/BandSettings.h"
-#include "dsp/PreDelayLine.h"
-#include "dsp/reverb/ReverbEngineSlot.h"
+#include "dsp/blocks/delays/PreDelayLine.h"
+#include "dsp/engines/ReverbEngineSlot.h"
+#include "dsp/vocabulary/BandSettings.h"
 
 #include <juce_dsp/juce_dsp.h>
 

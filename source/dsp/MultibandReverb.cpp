@@ -1,8 +1,8 @@
 #include "dsp/MultibandReverb.h"
 
-#include "dsp/FiniteSample.h"
-#include "dsp/SmoothedRamp.h"
-#include "dsp/reverb/Nyquist.h"
+#include "dsp/blocks/FiniteSample.h"
+#include "dsp/blocks/SmoothedRamp.h"
+#include "dsp/blocks/filters/Nyquist.h"
 
 namespace vlm
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dsp/BandSettings.h"
-#include "dsp/reverb/ReverbType.h"
+#include "dsp/vocabulary/BandSettings.h"
+#include "dsp/vocabulary/ReverbType.h"
 #include "state/ParameterIDs.h"
 
 #include <array>

@@ -3,7 +3,7 @@
 // T30 fit) for the given engine types and decay settings. See helpText() for the options.
 
 #include "DecayAnalysis.h"
-#include "dsp/reverb/ReverbEngineFactory.h"
+#include "dsp/engines/ReverbEngineFactory.h"
 
 #include <juce_events/juce_events.h>
 

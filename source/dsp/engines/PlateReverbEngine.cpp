@@ -1,0 +1,526 @@
+#include "dsp/engines/PlateReverbEngine.h"
+
+#include "dsp/blocks/Decay.h"
+#include "dsp/blocks/ProcessingChunk.h"
+#include "dsp/blocks/filters/Damping.h"
+#include "dsp/blocks/filters/Nyquist.h"
+#include "dsp/blocks/lanes/VectorClones.h"
+
+#include <cstring>
+#include <limits>
+
+namespace vlm
+{
+    namespace
+    {
+        constexpr float sizeLow = 0.65f, sizeHigh = 1.3f;
+
+        struct TankDesign
+        {
+            float nominalMs;
+            float firstMs, firstMaxMs, firstG, firstModulationMs;
+            float secondMs, secondMaxMs, secondG;
+            float readModulationMs;
+            double oscillatorHz;
+            float oscillatorPhase;
+        };
+
+        // Half A (AP1, AP2) and half B (AP3, AP4) of the figure of eight.
+        constexpr TankDesign tankDesigns[2] {
+            { .nominalMs = 70.1f,
+              .firstMs = 21.7f,
+              .firstMaxMs = 32.0f,
+              .firstG = 0.6f,
+              .firstModulationMs = 0.07f,
+              .secondMs = 12.3f,
+              .secondMaxMs = 20.0f,
+              .secondG = 0.5f,
+              .readModulationMs = 0.31f,
+              .oscillatorHz = 0.17,
+              .oscillatorPhase = 0.0f },
+            { .nominalMs = 89.3f,
+              .firstMs = 27.3f,
+              .firstMaxMs = 32.0f,
+              .firstG = 0.6f,
+              .firstModulationMs = 0.07f,
+              .secondMs = 16.9f,
+              .secondMaxMs = 20.0f,
+              .secondG = 0.5f,
+              .readModulationMs = 0.37f,
+              .oscillatorHz = 0.23,
+              .oscillatorPhase = 1.7f },
+        };
+
+        struct AllpassDesign
+        {
+            float ms, maxMs, g;
+        };
+
+        // OL1, OL2 (left), OR1, OR2 (right).
+        constexpr AllpassDesign outputDesigns[4] { { .ms = 4.7f, .maxMs = 7.0f, .g = 0.5f },
+                                                   { .ms = 2.9f, .maxMs = 7.0f, .g = 0.5f },
+                                                   { .ms = 5.3f, .maxMs = 7.0f, .g = 0.5f },
+                                                   { .ms = 3.3f, .maxMs = 7.0f, .g = 0.5f } };
+
+        constexpr float inputCornerHz = 9000.0f;
+        constexpr double dcCornerHz = 15.0;
+
+        /** A read from a tank delay at a share of its half's read delay h. */
+        struct Tap
+        {
+            size_t tank;
+            float share;
+        };
+
+        // The first four feed the tanks: each half's read and its inner tap. The other six make the
+        // outputs, three for the left and three for the right, and are read after the tanks are
+        // written.
+        constexpr std::array<Tap, PlateReverbEngine::numTaps> taps { { { .tank = 0, .share = 1.0f },
+                                                                       { .tank = 1, .share = 1.0f },
+                                                                       { .tank = 0, .share = 0.37f },
+                                                                       { .tank = 1, .share = 0.37f },
+                                                                       { .tank = 1, .share = 0.23f },
+                                                                       { .tank = 0, .share = 0.73f },
+                                                                       { .tank = 1, .share = 0.61f },
+                                                                       { .tank = 0, .share = 0.29f },
+                                                                       { .tank = 1, .share = 0.79f },
+                                                                       { .tank = 0, .share = 0.67f } } };
+        constexpr size_t feedingTaps = 4;
+        constexpr float shortestFeedingShare = 0.37f, shortestOutputShare = 0.23f;
+
+        /** Whether all eight values lie where softClip2 passes them unchanged (|x| <= 2; not NaN). */
+        forcedinline bool allTransparent (lanes::Floats x) noexcept
+        {
+            return ! lanes::anyOf (~((x <= 2.0f) & (-x <= 2.0f)));
+        }
+
+        /** out[i] = add[i] + softClip2 (in[i] * gain) for n values: eight at a time where the
+            clipper leaves all eight alone. Forced inline into the loops compiled for AVX2 as well. */
+        forcedinline void addClipped (const float* in, float gain, const float* add, float* out, int n) noexcept
+        {
+            auto first = 0;
+            for (; first + (int) lanes::width <= n; first += (int) lanes::width)
+            {
+                lanes::Floats x, a;
+                std::memcpy (&x, in + first, sizeof (x));
+                std::memcpy (&a, add + first, sizeof (a));
+                x = x * gain;
+
+                if (! allTransparent (x))
+                    break;
+
+                const auto y = a + x;
+                std::memcpy (out + first, &y, sizeof (y));
+            }
+
+            for (auto i = first; i < n; ++i)
+                out[i] = add[i] + softClip2 (in[i] * gain);
+        }
+
+        /** out[i] = softClip2 (in[i]) for n values, eight at a time where it leaves all eight
+            alone. */
+        forcedinline void clipped (const float* in, float* out, int n) noexcept
+        {
+            auto first = 0;
+            for (; first + (int) lanes::width <= n; first += (int) lanes::width)
+            {
+                lanes::Floats x;
+                std::memcpy (&x, in + first, sizeof (x));
+
+                if (! allTransparent (x))
+                    break;
+
+                std::memcpy (out + first, &x, sizeof (x));
+            }
+
+            for (auto i = first; i < n; ++i)
+                out[i] = softClip2 (in[i]);
+        }
+
+        void prepareAllpass (DiffuserAllpass& allpass, double sampleRate, float ms, float maxMs, float g)
+        {
+            allpass.line.setMaximumDelayInSamples ((int) ((double) maxMs * sampleRate / 1000.0) + 4);
+            allpass.g = g;
+            allpass.line.setDelay ((float) ((double) ms * sampleRate / 1000.0));
+        }
+    }
+
+    PlateReverbEngine::PlateReverbEngine()
+    {
+        midLowPass.coefficients = sideLowPass.coefficients = juce::dsp::IIR::Coefficients<float>::makeLowPass (44100.0, inputCornerHz);
+    }
+
+    void PlateReverbEngine::prepare (const juce::dsp::ProcessSpec& spec)
+    {
+        sampleRate = spec.sampleRate;
+        const auto msToSamples = sampleRate / 1000.0;
+
+        // A Butterworth low-pass; its corner stays below Nyquist at low rates, where 9 kHz would make
+        // the bilinear design unstable.
+        midLowPass.coefficients = sideLowPass.coefficients =
+            juce::dsp::IIR::Coefficients<float>::makeLowPass (sampleRate, belowNyquist (inputCornerHz, sampleRate));
+        const juce::dsp::ProcessSpec mono { sampleRate, spec.maximumBlockSize, 1 };
+        midLowPass.prepare (mono);
+        sideLowPass.prepare (mono);
+
+        diffuser.prepare (sampleRate, 2.7f, 7307);
+
+        for (size_t t = 0; t < 2; ++t)
+        {
+            const auto& design = tankDesigns[t];
+            auto& tank = tanks[t];
+
+            prepareAllpass (tank.first, sampleRate, design.firstMs, design.firstMaxMs, design.firstG);
+            prepareAllpass (tank.second, sampleRate, design.secondMs, design.secondMaxMs, design.secondG);
+            tank.firstDelaySamples = (float) (design.firstMs * msToSamples);
+            tank.firstModulationSamples = (float) (design.firstModulationMs * msToSamples);
+            tank.readModulationSamples = (float) (design.readModulationMs * msToSamples);
+            tank.allpassSeconds = (design.firstMs + design.secondMs) / 1000.0f;
+            tank.oscillator.prepare (design.oscillatorHz, sampleRate, design.oscillatorPhase);
+
+            tank.dcBlocker.setCorner (dcCornerHz, sampleRate);
+            tank.nominalSamples = (float) (design.nominalMs * msToSamples);
+            tank.length = std::max (8, (int) std::floor (0.002 * sampleRate + sizeHigh * tank.nominalSamples) + 20);
+        }
+
+        // A run's reads from the modulated first all-passes must reach back past the run: no longer
+        // than the whole part of their shortest delay (with a sample to spare for the
+        // oscillators' rounding).
+        firstAllpassRun = processingChunk;
+        for (const auto& tank : tanks)
+            firstAllpassRun =
+                std::min (firstAllpassRun, (int) std::floor (tank.firstDelaySamples - 1.5f * tank.firstModulationSamples) - 1);
+        firstAllpassRun = std::max (1, firstAllpassRun);
+
+        // The rings are powers of two, as the networks' lines are: a read within two samples of
+        // the write takes its newest point from the ring's oldest sample.
+        const auto firstStorage = (size_t) MirroredRing::storageFor (tanks[0].length);
+        tankStorage.assign (firstStorage + (size_t) MirroredRing::storageFor (tanks[1].length), 0.0f);
+        tanks[0].delay.place (tankStorage.data(), tanks[0].length);
+        tanks[1].delay.place (tankStorage.data() + firstStorage, tanks[1].length);
+
+        for (size_t i = 0; i < outputAllpasses.size(); ++i)
+            prepareAllpass (outputAllpasses[i], sampleRate, outputDesigns[i].ms, outputDesigns[i].maxMs, outputDesigns[i].g);
+
+        // A gentle presence lift, kept below Nyquist at the lowest rates for the same reason.
+        presence.prepare (sampleRate, belowNyquist (4500.0f, sampleRate), 0.6f, 0.8f);
+
+        reset();
+        setSize (size);
+        setDecay (decaySeconds);
+    }
+
+    void PlateReverbEngine::reset()
+    {
+        midLowPass.reset();
+        sideLowPass.reset();
+        diffuser.reset();
+        std::fill (tankStorage.begin(), tankStorage.end(), 0.0f);
+
+        for (auto& tank : tanks)
+        {
+            tank.first.reset();
+            tank.second.reset();
+            tank.delay.restart();
+            tank.damped = 0.0f;
+            tank.dcBlocker.reset();
+        }
+
+        for (auto& allpass : outputAllpasses)
+            allpass.reset();
+
+        presence.reset();
+        glides.restart();
+    }
+
+    std::array<float, 2> PlateReverbEngine::moveTanks() noexcept
+    {
+        glides.move();
+        return { (float) tanks[0].oscillator.next(), (float) tanks[1].oscillator.next() };
+    }
+
+    void PlateReverbEngine::skipSilence (int numSamples) noexcept
+    {
+        glides.startIfRestarted();
+
+        for (int i = 0; i < numSamples; ++i)
+            moveTanks();
+    }
+
+    void PlateReverbEngine::setSize (float newSize)
+    {
+        size = clampSetting (newSize, 0.0f, 1.0f);
+        const auto scale = sizeLow + (sizeHigh - sizeLow) * size;
+
+        for (size_t t = 0; t < 2; ++t)
+            glides.target[t] = scale * tanks[t].nominalSamples;
+
+        updateGains();
+    }
+
+    void PlateReverbEngine::setDecay (float newDecaySeconds)
+    {
+        decaySeconds = clampDecay (newDecaySeconds);
+        updateGains();
+    }
+
+    void PlateReverbEngine::setDamping (float damping)
+    {
+        dampingCoefficient = vlm::dampingCoefficient (damping, 17000.0f, 900.0f, sampleRate);
+    }
+
+    void PlateReverbEngine::updateGains()
+    {
+        // One pass round a half is its two all-passes plus its tank delay.
+        for (size_t t = 0; t < 2; ++t)
+            gains[t] = gainForT60 ((double) tanks[t].allpassSeconds * sampleRate + glides.target[t], decaySeconds, sampleRate);
+    }
+
+    forcedinline int PlateReverbEngine::longestRun (std::array<float, 2> current) const noexcept
+    {
+        auto lowest = std::numeric_limits<float>::max();
+
+        for (size_t t = 0; t < 2; ++t)
+            lowest = std::min (lowest, std::min (current[t], glides.target[t]) - tanks[t].readModulationSamples);
+
+        // A read reaches the sample `whole part of its delay - 3` on; one sample more is kept for
+        // rounding.
+        if (shortestOutputShare * lowest < 5.0f)
+            return 1;
+
+        return juce::jlimit (1, std::min (processingChunk, firstAllpassRun), (int) std::floor (shortestFeedingShare * lowest) - 4);
+    }
+
+    void PlateReverbEngine::readTapInline (size_t k, int start, int m, int ahead) noexcept
+    {
+        const auto& tap = taps[k];
+        const auto& tank = tanks[tap.tank];
+        const auto longest = (float) tank.length - 3.0f;
+
+        for (int first = 0; first < m; first += (int) lanes::width)
+        {
+            lanes::Floats h;
+            std::memcpy (&h, run.h[tap.tank].data() + start + first, sizeof (h));
+
+            const auto limited = lanes::limit (lanes::Floats {} + 1.0f, lanes::Floats {} + longest, tap.share * h);
+
+            const auto places = tank.delay.locate (limited, first + ahead);
+            const auto y = tank.delay.read (places, MirroredRing::inARow (places));
+            std::memcpy (run.taps[k].data() + first, &y, sizeof (y));
+        }
+    }
+
+    PlateReverbEngine::Starting PlateReverbEngine::beginStarting() const noexcept
+    {
+        return { .mid = midLowPass.start(),
+                 .side = sideLowPass.start(),
+                 .oscillators = { tanks[0].oscillator, tanks[1].oscillator },
+                 .glides = glides.current,
+                 .targets = glides.target,
+                 .readModulationSamples = { tanks[0].readModulationSamples, tanks[1].readModulationSamples } };
+    }
+
+    void PlateReverbEngine::startSample (Starting& starting, const float* l, const float* r, size_t i) noexcept
+    {
+        run.mids[i] = starting.mid.processSample (0.5f * (l[i] + r[i]));
+        run.sides[i] = starting.side.processSample (0.5f * (l[i] - r[i]));
+
+        for (size_t t = 0; t < 2; ++t)
+        {
+            auto& glide = starting.glides[t];
+            glide = decltype (glides)::stepped (glide, starting.targets[t]);
+            const auto modulation = (float) starting.oscillators[t].next();
+            run.glided[t][i] = glide;
+            run.modulation[t][i] = modulation;
+            run.h[t][i] = glide + starting.readModulationSamples[t] * modulation;
+        }
+    }
+
+    void PlateReverbEngine::endStarting (const Starting& starting) noexcept
+    {
+        midLowPass.finish (starting.mid);
+        sideLowPass.finish (starting.side);
+        tanks[0].oscillator = starting.oscillators[0];
+        tanks[1].oscillator = starting.oscillators[1];
+        glides.current = starting.glides;
+    }
+
+    void PlateReverbEngine::startPiece (const float* l, const float* r, int n) noexcept
+    {
+        auto starting = beginStarting();
+
+        for (size_t i = 0; i < (size_t) n; ++i)
+            startSample (starting, l, r, i);
+
+        endStarting (starting);
+    }
+
+    void PlateReverbEngine::runPiece (int n, std::array<float, 2> glidesAtStart, float* wetLeft, float* wetRight) noexcept
+    {
+        StereoDiffuser<8>::Channels diffused;
+        diffuser.processBlock (run.mids.data(), run.sides.data(), n, diffused);
+
+        // What the diffused input gives each half; the run's feedback is added to it below.
+        std::array<std::array<float, processingChunk>, 2> fromInput;
+        for (size_t i = 0; i < (size_t) n; ++i)
+        {
+            std::array<float, 8> d;
+            for (size_t k = 0; k < 8; ++k)
+                d[k] = diffused[k][i];
+
+            fromInput[0][i] = 0.5f * (d[0] - d[1] + d[2] - d[3] + d[4] - d[5] + d[6] - d[7]);
+            fromInput[1][i] = 0.5f * (d[0] + d[1] - d[2] - d[3] + d[4] + d[5] - d[6] - d[7]);
+        }
+
+        for (int start = 0; start < n;)
+        {
+            // The run's length depends on the glides where it starts.
+            const auto m = std::min (n - start, longestRun (start == 0 ? glidesAtStart
+                                                                       : std::array<float, 2> { run.glided[0][(size_t) start - 1],
+                                                                                                run.glided[1][(size_t) start - 1] }));
+
+            // The taps that feed the tanks.
+            for (size_t k = 0; k < feedingTaps; ++k)
+                readTapInline (k, start, m, 0);
+
+            // Damping, then a DC blocker, then across to the other half. These read only the
+            // feeding taps, so they run over the run ahead of the all-passes.
+            {
+                const auto a = dampingCoefficient;
+                auto dampedA = tanks[0].damped, dampedB = tanks[1].damped;
+                auto blockerA = tanks[0].dcBlocker, blockerB = tanks[1].dcBlocker;
+
+                std::array<std::array<float, processingChunk>, 2> blocked;
+
+                for (size_t i = 0; i < (size_t) m; ++i)
+                {
+                    dampedA = (1.0f - a) * run.taps[0][i] + a * dampedA;
+                    dampedB = (1.0f - a) * run.taps[1][i] + a * dampedB;
+                    blocked[0][i] = (float) blockerA.process ((double) dampedA);
+                    blocked[1][i] = (float) blockerB.process ((double) dampedB);
+                }
+
+                tanks[0].damped = dampedA;
+                tanks[1].damped = dampedB;
+                tanks[0].dcBlocker = blockerA;
+                tanks[1].dcBlocker = blockerB;
+
+                addClipped (blocked[1].data(), gains[0], fromInput[0].data() + start, run.tankInput[0].data(), m);
+                addClipped (blocked[0].data(), gains[1], fromInput[1].data() + start, run.tankInput[1].data(), m);
+            }
+
+            // Each half's two all-passes, a run at a time: the run is no longer than the first's
+            // shortest delay (longestRun), so the first's reads, eight at a time, reach only samples
+            // written before it; the second limits its own runs.
+            for (size_t t = 0; t < 2; ++t)
+            {
+                auto& tank = tanks[t];
+                auto* x = run.tankInput[t].data();
+                const auto* modulation = run.modulation[t].data() + start;
+                const auto g = tank.first.g;
+                std::array<float, processingChunk> written;
+
+                for (int first = 0; first < m; first += (int) lanes::width)
+                {
+                    lanes::Floats input, wobble;
+                    std::memcpy (&input, x + first, sizeof (input));
+                    std::memcpy (&wobble, modulation + first, sizeof (wobble));
+
+                    const auto delays = lanes::max (lanes::Floats {}, tank.firstDelaySamples + tank.firstModulationSamples * wobble);
+                    const auto y = tank.first.line.readAhead (delays, first) - g * input;
+                    const auto w = input + g * y;
+                    std::memcpy (written.data() + first, &w, sizeof (w));
+                    std::memcpy (x + first, &y, sizeof (y));
+                }
+
+                tank.first.line.push (written.data(), m);
+                tank.first.line.setDelay (std::max (0.0f, tank.firstDelaySamples + tank.firstModulationSamples * modulation[m - 1]));
+                tank.second.processBlock (x, m);
+                tank.delay.write (x, m);
+            }
+
+            // The output taps, each after its own sample's write.
+            for (size_t k = feedingTaps; k < taps.size(); ++k)
+                readTapInline (k, start, m, 1 - m);
+
+            for (size_t i = 0; i < (size_t) m; ++i)
+            {
+                const auto& tap = run.taps;
+                wetLeft[(size_t) start + i] =
+                    0.75f * tap[0][i] + 0.45f * tap[2][i] - 0.3f * tap[4][i] + 0.25f * tap[5][i] - 0.25f * tap[6][i];
+                wetRight[(size_t) start + i] =
+                    0.75f * tap[1][i] + 0.45f * tap[3][i] - 0.3f * tap[7][i] + 0.25f * tap[8][i] - 0.25f * tap[9][i];
+            }
+
+            start += m;
+        }
+
+        // The output all-passes over the piece.
+        outputAllpasses[0].processBlock (wetLeft, n);
+        outputAllpasses[1].processBlock (wetLeft, n);
+        outputAllpasses[2].processBlock (wetRight, n);
+        outputAllpasses[3].processBlock (wetRight, n);
+    }
+
+    VELMORA_AVX2_CLONES void PlateReverbEngine::processBlock (const float* left, const float* right, float* outLeft, float* outRight,
+                                                              int numSamples) noexcept
+    {
+        if (numSamples <= 0)
+            return;
+
+        glides.startIfRestarted();
+
+        auto n = std::min (processingChunk, numSamples);
+        auto glidesAtStart = glides.current;
+        startPiece (left, right, n);
+
+        for (int start = 0; start < numSamples; start += processingChunk)
+        {
+            std::array<float, processingChunk> wetLeft, wetRight;
+            runPiece (n, glidesAtStart, wetLeft.data(), wetRight.data());
+
+            // The presence lift of this piece beside the input filters, the oscillators and the
+            // glides of the next, whose input is not yet overwritten: two chains of dependent
+            // steps side by side instead of one after the other.
+            const auto next = start + processingChunk;
+            const auto nextN = std::min (processingChunk, numSamples - next);
+            glidesAtStart = glides.current;
+
+            if (nextN == n)
+            {
+                auto presenceLeft = presence.startLeft(), presenceRight = presence.startRight();
+                auto starting = beginStarting();
+
+                for (size_t i = 0; i < (size_t) n; ++i)
+                {
+                    wetLeft[i] = presenceLeft.processSample (wetLeft[i]);
+                    wetRight[i] = presenceRight.processSample (wetRight[i]);
+                    startSample (starting, left + next, right + next, i);
+                }
+
+                presence.finish (presenceLeft, presenceRight);
+                endStarting (starting);
+            }
+            else
+            {
+                presence.process (wetLeft.data(), wetRight.data(), n);
+
+                if (nextN > 0)
+                    startPiece (left + next, right + next, nextN);
+            }
+
+            clipped (wetLeft.data(), outLeft + start, n);
+            clipped (wetRight.data(), outRight != nullptr ? outRight + start : wetRight.data(), n);
+            n = nextN;
+        }
+    }
+
+    void PlateReverbEngine::process (juce::dsp::AudioBlock<float>& block)
+    {
+        // In place: a piece's output overwrites only its own input, after the next piece's input
+        // has been read. A one-channel block is its left, the right output going nowhere.
+        auto* left = block.getChannelPointer (0);
+        auto* right = block.getNumChannels() > 1 ? block.getChannelPointer (1) : nullptr;
+        processBlock (left, right != nullptr ? right : left, left, right, (int) block.getNumSamples());
+    }
+}

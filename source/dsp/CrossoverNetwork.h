@@ -2,7 +2,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
-#include "dsp/blocks/lanes/LineLanes.h"
+#include "dsp/blocks/lanes/VectorLanes.h"
 
 #include <array>
 #include <cstring>

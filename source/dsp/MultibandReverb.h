@@ -2,6 +2,7 @@
 
 #include "dsp/BandChannel.h"
 #include "dsp/CrossoverNetwork.h"
+#include "dsp/vocabulary/SoloRule.h"
 
 #include <juce_dsp/juce_dsp.h>
 

@@ -2,7 +2,7 @@
 #include "ui/VlmLayout.h"
 
 #include "PluginProcessor.h"
-#include "dsp/BandChannel.h"
+#include "dsp/vocabulary/SoloRule.h"
 #include "state/Parameters.h"
 
 #include <cmath>

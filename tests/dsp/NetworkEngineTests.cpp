@@ -1,6 +1,7 @@
 // The network algorithms' own numbers: prime line lengths, decay gains, damping corners and the
 // few stages each adds to the shared core.
 
+#include "dsp/blocks/SoftClip.h"
 #include "dsp/blocks/filters/PresenceFilter.h"
 #include "dsp/blocks/network/Primes.h"
 #include "dsp/engines/AmbienceReverbEngine.h"

@@ -3,6 +3,7 @@
 // modulo rings and one line at a time, renders the same input; the engines must match it to
 // within -120 dBFS.
 
+#include "dsp/blocks/SoftClip.h"
 #include "dsp/blocks/network/Primes.h"
 #include "dsp/engines/AmbienceReverbEngine.h"
 #include "dsp/engines/RoomReverbEngine.h"

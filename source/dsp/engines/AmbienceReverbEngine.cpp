@@ -1,5 +1,7 @@
 #include "dsp/engines/AmbienceReverbEngine.h"
 
+#include "dsp/blocks/SoftClip.h"
+
 namespace vlm
 {
     namespace

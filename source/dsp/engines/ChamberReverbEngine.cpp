@@ -1,6 +1,7 @@
 #include "dsp/engines/ChamberReverbEngine.h"
 #include "dsp/blocks/lanes/VectorClones.h"
 
+#include "dsp/blocks/SoftClip.h"
 #include "dsp/blocks/filters/Nyquist.h"
 
 namespace vlm

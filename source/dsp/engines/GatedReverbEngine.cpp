@@ -1,5 +1,8 @@
 #include "dsp/engines/GatedReverbEngine.h"
 
+#include "dsp/blocks/ClampSetting.h"
+#include "dsp/blocks/SoftClip.h"
+
 namespace vlm
 {
     namespace

@@ -4,8 +4,6 @@
 
 #include <juce_dsp/juce_dsp.h>
 
-#include <cmath>
-
 namespace vlm
 {
     /** One reverb algorithm. process() works in place and returns 100 % wet stereo: it reads
@@ -33,25 +31,4 @@ namespace vlm
             and the output has died away, so what the lines still hold is below anything audible. */
         virtual void skipSilence (int numSamples) noexcept { juce::ignoreUnused (numSamples); }
     };
-
-    /** A setting limited to [low, high]; NaN, which compares false with everything, becomes low. */
-    inline float clampSetting (float value, float low, float high) noexcept
-    {
-        return value >= low ? (value <= high ? value : high) : low;
-    }
-
-    /** The engines' safety clipper: transparent up to |x| = 2, then a tanh knee towards 3;
-        NaN and infinities become silence. */
-    inline float softClip2 (float x) noexcept
-    {
-        const auto magnitude = std::abs (x);
-
-        if (magnitude <= 2.0f)
-            return x;
-
-        if (! std::isfinite (x))
-            return 0.0f;
-
-        return std::copysign (2.0f + std::tanh (magnitude - 2.0f), x);
-    }
 }

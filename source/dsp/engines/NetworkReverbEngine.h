@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/blocks/ProcessingChunk.h"
+#include "dsp/blocks/SoftClip.h"
 #include "dsp/blocks/diffusion/EarlyReflections.h"
 #include "dsp/blocks/network/ModulatedDelayNetwork.h"
 #include "dsp/engines/IReverbEngine.h"

@@ -1,7 +1,9 @@
 #include "dsp/engines/PlateReverbEngine.h"
 
+#include "dsp/blocks/ClampSetting.h"
 #include "dsp/blocks/Decay.h"
 #include "dsp/blocks/ProcessingChunk.h"
+#include "dsp/blocks/SoftClip.h"
 #include "dsp/blocks/filters/Damping.h"
 #include "dsp/blocks/filters/Nyquist.h"
 #include "dsp/blocks/lanes/VectorClones.h"

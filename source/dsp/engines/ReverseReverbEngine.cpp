@@ -1,5 +1,6 @@
 #include "dsp/engines/ReverseReverbEngine.h"
 
+#include "dsp/blocks/ClampSetting.h"
 #include "dsp/blocks/Decay.h"
 #include "dsp/blocks/FiniteSample.h"
 

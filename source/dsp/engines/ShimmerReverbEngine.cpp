@@ -1,8 +1,10 @@
 #include "dsp/engines/ShimmerReverbEngine.h"
 #include "dsp/blocks/lanes/VectorClones.h"
 
+#include "dsp/blocks/ClampSetting.h"
 #include "dsp/blocks/Decay.h"
 #include "dsp/blocks/FastMath.h"
+#include "dsp/blocks/SoftClip.h"
 #include "dsp/blocks/filters/Nyquist.h"
 
 namespace vlm

@@ -2,6 +2,7 @@
 
 #include "dsp/blocks/FastMath.h"
 
+#include "dsp/blocks/ClampSetting.h"
 #include "dsp/blocks/Decay.h"
 #include "dsp/blocks/FiniteSample.h"
 #include "dsp/blocks/ProcessingChunk.h"

@@ -3,8 +3,9 @@
 namespace vlm
 {
     /** A band's settings in the parameters' own units, as the processor reads them once per block;
-        the units are in the names, and fractions run from 0 to 1. Raw values: the band decides what
-        they mean, so a NaN from a host reaches the same guards it always did. These defaults are the
+        the units are in the names, and fractions run from 0 to 1. Raw values, limited nowhere on the
+        way: whoever uses one holds it to its range (the slot rounds and clamps the type, every engine
+        clamps its settings on entry), so a NaN from a host meets those guards. These defaults are the
         parameters' defaults. */
     struct BandSettings
     {

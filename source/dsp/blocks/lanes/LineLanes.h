@@ -1,25 +1,23 @@
 #pragma once
 
+#include "dsp/blocks/lanes/VectorLanes.h"
+
 #include <array>
 #include <cstddef>
 #include <type_traits>
 
 namespace vlm
 {
-/** A network's per-line values kept eight lines side by side, so each step of a sample is one
-    instruction for eight lines (AVX) or two for four each (SSE). Every operation rounds exactly as
-    the same operation on one float or double, so the lanes give what a loop over the lines gives.
+    /** A network's per-line values kept eight lines side by side, so each step of a sample is one
+        instruction for eight lines (AVX) or two for four each (SSE). Every operation rounds exactly
+        as the same operation on one float or double, so the lanes give what a loop over the lines
+        gives.
 
-    With GCC and Clang the compiler's vector types do the work. Elsewhere (MSVC), or with
-    VELMORA_SCALAR_LANES defined, the same types are small arrays with element-wise operators: the
-    same results, left to the optimiser to vectorise. Code that uses the lanes goes through the
-    functions here (convert, select, rotate, anyOf) rather than compiler built-ins. */
-#if (defined(__GNUC__) || defined(__clang__)) && ! defined(VELMORA_SCALAR_LANES)
-# define VELMORA_VECTOR_LANES 1
-#else
-# define VELMORA_VECTOR_LANES 0
-#endif
-
+        With GCC and Clang the compiler's vector types do the work (VectorLanes.h). Elsewhere
+        (MSVC), or with VELMORA_SCALAR_LANES defined, the same types are small arrays with
+        element-wise operators: the same results, left to the optimiser to vectorise. Code that uses
+        the lanes goes through the functions here (convert, select, shiftAcross, anyOf) rather than
+        compiler built-ins. */
     namespace lanes
     {
         constexpr std::size_t width = 8;

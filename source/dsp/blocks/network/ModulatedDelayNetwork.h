@@ -1,14 +1,15 @@
 #pragma once
 
+#include "dsp/blocks/ClampSetting.h"
 #include "dsp/blocks/Decay.h"
 #include "dsp/blocks/Oscillators.h"
+#include "dsp/blocks/SoftClip.h"
 #include "dsp/blocks/delays/DelayGlide.h"
 #include "dsp/blocks/delays/DelayLineBank.h"
 #include "dsp/blocks/diffusion/StereoDiffuser.h"
 #include "dsp/blocks/filters/Damping.h"
 #include "dsp/blocks/filters/OnePole.h"
 #include "dsp/blocks/network/Primes.h"
-#include "dsp/engines/IReverbEngine.h"
 
 #include <algorithm>
 #include <array>

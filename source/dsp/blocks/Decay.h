@@ -1,17 +1,28 @@
 #pragma once
 
+#include "dsp/blocks/ClampSetting.h"
+#include "dsp/blocks/Milliseconds.h"
+#include "dsp/vocabulary/Ranges.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace vlm
 {
-    /** The Decay range every engine accepts, in seconds; a NaN setting becomes the shortest. */
-    inline constexpr float minDecaySeconds = 0.05f;
-    inline constexpr float maxDecaySeconds = 10.0f;
+    /** The Decay range every engine accepts, in seconds: the parameter's range (Ranges.h). */
+    inline constexpr float minDecaySeconds = msToSeconds (minDecayMs);
+    inline constexpr float maxDecaySeconds = msToSeconds (maxDecayMs);
 
+    /** How far the longest decay lies from the shortest, for laws that move with the decay. */
+    inline constexpr float decaySpanSeconds = maxDecaySeconds - minDecaySeconds;
+
+    // Exactly 0.05, 10 and 9.95 s, the numbers the decay laws are built on.
+    static_assert (minDecaySeconds == 0.05f && maxDecaySeconds == 10.0f && decaySpanSeconds == 9.95f);
+
+    /** A Decay setting held to the range; a NaN setting becomes the shortest. */
     inline float clampDecay (float decaySeconds) noexcept
     {
-        return decaySeconds >= minDecaySeconds ? (decaySeconds <= maxDecaySeconds ? decaySeconds : maxDecaySeconds) : minDecaySeconds;
+        return clampSetting (decaySeconds, minDecaySeconds, maxDecaySeconds);
     }
 
     /** The gain of one pass round a loop of delaySamples so that the loop falls by 60 dB in

@@ -80,7 +80,7 @@ namespace vlm
         const auto centred = p - 0.5f;
         const auto u = lanes::max (centred, -centred);   // |p - 1/2|: cos (2 pi p) = -cos (2 pi u)
         const auto beyondQuarter = u > 0.25f;            // cos (2 pi u) = -cos (2 pi (1/2 - u))
-        const auto x = 6.283185307179586f * lanes::select (beyondQuarter, 0.5f - u, u);
+        const auto x = juce::MathConstants<float>::twoPi * lanes::select (beyondQuarter, 0.5f - u, u);
         const auto x2 = x * x;
 
         auto c = Value {} + 1.0f / 479001600.0f;

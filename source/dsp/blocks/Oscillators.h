@@ -16,7 +16,7 @@ namespace vlm
     {
         void prepare (double hz, double sampleRate, float startPhase)
         {
-            step = 2.0 * 3.141592653589793 * hz / sampleRate;
+            step = juce::MathConstants<double>::twoPi * hz / sampleRate;
             cosW = std::cos (step);
             sinW = std::sin (step);
             x = (double) std::cos (startPhase);

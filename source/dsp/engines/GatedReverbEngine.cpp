@@ -1,6 +1,7 @@
 #include "dsp/engines/GatedReverbEngine.h"
 
 #include "dsp/blocks/ClampSetting.h"
+#include "dsp/blocks/Milliseconds.h"
 #include "dsp/blocks/SoftClip.h"
 
 namespace vlm
@@ -45,7 +46,7 @@ namespace vlm
         open = smoothingCoefficient (0.0015, sampleRate);
         close = smoothingCoefficient (0.025, sampleRate);
 
-        lookAhead = (float) (lookAheadMs * sampleRate / 1000.0);
+        lookAhead = (float) msToSamples (lookAheadMs, sampleRate);
         for (auto* line : { &midLine, &sideLine })
         {
             line->setMaximumDelayInSamples ((int) std::floor (lookAhead) + 4);
@@ -70,7 +71,7 @@ namespace vlm
     {
         const auto s = clampSetting (size, 0.0f, 1.0f);
         network.setSize (s);
-        holdSamples = (int) std::floor ((60.0 + 390.0 * s) * sampleRate / 1000.0);
+        holdSamples = (int) std::floor (msToSamples (60.0 + 390.0 * s, sampleRate));
     }
 
     void GatedReverbEngine::process (juce::dsp::AudioBlock<float>& block)

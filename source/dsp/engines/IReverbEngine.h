@@ -18,7 +18,7 @@ namespace vlm
         virtual void reset() = 0;
         virtual void process (juce::dsp::AudioBlock<float>& block) = 0;
         virtual void setSize (float size) = 0;            // 0..1
-        virtual void setDecay (float decaySeconds) = 0;   // 0.05..10 s
+        virtual void setDecay (float decaySeconds) = 0;   // seconds, within the Decay range (Decay.h)
         virtual void setDamping (float damping) = 0;      // 0..1, 0 = brightest
         virtual ReverbType getType() const = 0;
 

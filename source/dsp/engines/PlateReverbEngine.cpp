@@ -2,6 +2,7 @@
 
 #include "dsp/blocks/ClampSetting.h"
 #include "dsp/blocks/Decay.h"
+#include "dsp/blocks/Milliseconds.h"
 #include "dsp/blocks/ProcessingChunk.h"
 #include "dsp/blocks/SoftClip.h"
 #include "dsp/blocks/filters/Damping.h"
@@ -90,60 +91,11 @@ namespace vlm
         constexpr size_t feedingTaps = 4;
         constexpr float shortestFeedingShare = 0.37f, shortestOutputShare = 0.23f;
 
-        /** Whether all eight values lie where softClip2 passes them unchanged (|x| <= 2; not NaN). */
-        forcedinline bool allTransparent (lanes::Floats x) noexcept
-        {
-            return ! lanes::anyOf (~((x <= 2.0f) & (-x <= 2.0f)));
-        }
-
-        /** out[i] = add[i] + softClip2 (in[i] * gain) for n values: eight at a time where the
-            clipper leaves all eight alone. Forced inline into the loops compiled for AVX2 as well. */
-        forcedinline void addClipped (const float* in, float gain, const float* add, float* out, int n) noexcept
-        {
-            auto first = 0;
-            for (; first + (int) lanes::width <= n; first += (int) lanes::width)
-            {
-                lanes::Floats x, a;
-                std::memcpy (&x, in + first, sizeof (x));
-                std::memcpy (&a, add + first, sizeof (a));
-                x = x * gain;
-
-                if (! allTransparent (x))
-                    break;
-
-                const auto y = a + x;
-                std::memcpy (out + first, &y, sizeof (y));
-            }
-
-            for (auto i = first; i < n; ++i)
-                out[i] = add[i] + softClip2 (in[i] * gain);
-        }
-
-        /** out[i] = softClip2 (in[i]) for n values, eight at a time where it leaves all eight
-            alone. */
-        forcedinline void clipped (const float* in, float* out, int n) noexcept
-        {
-            auto first = 0;
-            for (; first + (int) lanes::width <= n; first += (int) lanes::width)
-            {
-                lanes::Floats x;
-                std::memcpy (&x, in + first, sizeof (x));
-
-                if (! allTransparent (x))
-                    break;
-
-                std::memcpy (out + first, &x, sizeof (x));
-            }
-
-            for (auto i = first; i < n; ++i)
-                out[i] = softClip2 (in[i]);
-        }
-
         void prepareAllpass (DiffuserAllpass& allpass, double sampleRate, float ms, float maxMs, float g)
         {
-            allpass.line.setMaximumDelayInSamples ((int) ((double) maxMs * sampleRate / 1000.0) + 4);
+            allpass.line.setMaximumDelayInSamples ((int) msToSamples (maxMs, sampleRate) + 4);
             allpass.g = g;
-            allpass.line.setDelay ((float) ((double) ms * sampleRate / 1000.0));
+            allpass.line.setDelay ((float) msToSamples (ms, sampleRate));
         }
     }
 
@@ -155,7 +107,7 @@ namespace vlm
     void PlateReverbEngine::prepare (const juce::dsp::ProcessSpec& spec)
     {
         sampleRate = spec.sampleRate;
-        const auto msToSamples = sampleRate / 1000.0;
+        const auto perMs = samplesPerMs (sampleRate);
 
         // A Butterworth low-pass; its corner stays below Nyquist at low rates, where 9 kHz would make
         // the bilinear design unstable.
@@ -174,14 +126,14 @@ namespace vlm
 
             prepareAllpass (tank.first, sampleRate, design.firstMs, design.firstMaxMs, design.firstG);
             prepareAllpass (tank.second, sampleRate, design.secondMs, design.secondMaxMs, design.secondG);
-            tank.firstDelaySamples = (float) (design.firstMs * msToSamples);
-            tank.firstModulationSamples = (float) (design.firstModulationMs * msToSamples);
-            tank.readModulationSamples = (float) (design.readModulationMs * msToSamples);
-            tank.allpassSeconds = (design.firstMs + design.secondMs) / 1000.0f;
+            tank.firstDelaySamples = (float) (design.firstMs * perMs);
+            tank.firstModulationSamples = (float) (design.firstModulationMs * perMs);
+            tank.readModulationSamples = (float) (design.readModulationMs * perMs);
+            tank.allpassSeconds = msToSeconds (design.firstMs + design.secondMs);
             tank.oscillator.prepare (design.oscillatorHz, sampleRate, design.oscillatorPhase);
 
             tank.dcBlocker.setCorner (dcCornerHz, sampleRate);
-            tank.nominalSamples = (float) (design.nominalMs * msToSamples);
+            tank.nominalSamples = (float) (design.nominalMs * perMs);
             tank.length = std::max (8, (int) std::floor (0.002 * sampleRate + sizeHigh * tank.nominalSamples) + 20);
         }
 
@@ -407,8 +359,8 @@ namespace vlm
                 tanks[0].dcBlocker = blockerA;
                 tanks[1].dcBlocker = blockerB;
 
-                addClipped (blocked[1].data(), gains[0], fromInput[0].data() + start, run.tankInput[0].data(), m);
-                addClipped (blocked[0].data(), gains[1], fromInput[1].data() + start, run.tankInput[1].data(), m);
+                addSoftClip2Run (blocked[1].data(), gains[0], fromInput[0].data() + start, run.tankInput[0].data(), m);
+                addSoftClip2Run (blocked[0].data(), gains[1], fromInput[1].data() + start, run.tankInput[1].data(), m);
             }
 
             // Each half's two all-passes, a run at a time: the run is no longer than the first's
@@ -511,8 +463,8 @@ namespace vlm
                     startPiece (left + next, right + next, nextN);
             }
 
-            clipped (wetLeft.data(), outLeft + start, n);
-            clipped (wetRight.data(), outRight != nullptr ? outRight + start : wetRight.data(), n);
+            softClip2Run (wetLeft.data(), outLeft + start, n);
+            softClip2Run (wetRight.data(), outRight != nullptr ? outRight + start : wetRight.data(), n);
             n = nextN;
         }
     }

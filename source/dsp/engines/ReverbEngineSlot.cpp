@@ -1,5 +1,6 @@
 #include "dsp/engines/ReverbEngineSlot.h"
 
+#include "dsp/blocks/Milliseconds.h"
 #include "dsp/engines/ReverbEngineFactory.h"
 
 namespace vlm
@@ -7,7 +8,7 @@ namespace vlm
     namespace
     {
         constexpr double switchSeconds = 0.05;
-        constexpr float halfPi = 1.5707964f;
+        constexpr float halfPi = juce::MathConstants<float>::halfPi;
 
         // Unordered-safe: a NaN always counts as a change.
         bool differs (float a, float b) noexcept
@@ -112,7 +113,7 @@ namespace vlm
                 startSwitch (requested);
         }
 
-        const auto decaySeconds = decayMs / 1000.0f;
+        const auto decaySeconds = msToSeconds (decayMs);
         pushParameters (activeIndex, size, decaySeconds, damping);
 
         if (targetIndex >= 0)

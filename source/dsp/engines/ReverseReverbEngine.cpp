@@ -3,6 +3,7 @@
 #include "dsp/blocks/ClampSetting.h"
 #include "dsp/blocks/Decay.h"
 #include "dsp/blocks/FiniteSample.h"
+#include "dsp/blocks/Milliseconds.h"
 
 namespace vlm
 {
@@ -37,7 +38,7 @@ namespace vlm
             for (auto& buffer : channel.buffers)
                 buffer.setSize (1, maxLength);
 
-        nextWindowLength = juce::jlimit (1, maxLength, (int) std::floor (600.0 * sampleRate / 1000.0));
+        nextWindowLength = juce::jlimit (1, maxLength, (int) std::floor (msToSamples (600.0, sampleRate)));
         updateGain();
         reset();
     }
@@ -60,7 +61,7 @@ namespace vlm
     void ReverseReverbEngine::setSize (float size)
     {
         const auto windowMs = 300.0 + 600.0 * (double) clampSetting (size, 0.0f, 1.0f);
-        nextWindowLength = juce::jlimit (1, maxLength, (int) std::floor (windowMs * sampleRate / 1000.0));
+        nextWindowLength = juce::jlimit (1, maxLength, (int) std::floor (msToSamples (windowMs, sampleRate)));
         updateGain();
     }
 

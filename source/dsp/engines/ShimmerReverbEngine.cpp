@@ -4,6 +4,7 @@
 #include "dsp/blocks/ClampSetting.h"
 #include "dsp/blocks/Decay.h"
 #include "dsp/blocks/FastMath.h"
+#include "dsp/blocks/Milliseconds.h"
 #include "dsp/blocks/SoftClip.h"
 #include "dsp/blocks/filters/Nyquist.h"
 
@@ -45,7 +46,7 @@ namespace vlm
 
         for (size_t s = 0; s < 2; ++s)
         {
-            const auto window = (float) (windowMs[s] * shifterRate / 1000.0);
+            const auto window = (float) msToSamples (windowMs[s], shifterRate);
             oscillators[s].prepare (oscillatorHz[s], shifterRate, oscillatorPhase[s]);
             lines[s].setMaximumDelayInSamples ((int) std::floor (window) + 8);
 
@@ -172,7 +173,7 @@ namespace vlm
     {
         network.setDecay (newDecaySeconds);   // the lines' gains
         decaySeconds = clampDecay (newDecaySeconds);
-        amount = 0.12f + 0.24f * std::sqrt ((decaySeconds - 0.05f) / 9.95f);
+        amount = 0.12f + 0.24f * std::sqrt ((decaySeconds - minDecaySeconds) / decaySpanSeconds);
         updateReturnCorner();
     }
 
@@ -185,7 +186,7 @@ namespace vlm
 
     void ShimmerReverbEngine::updateReturnCorner()
     {
-        const auto darkening = 1.0f - 0.2f * (decaySeconds - 0.05f) / 9.95f;
+        const auto darkening = 1.0f - 0.2f * (decaySeconds - minDecaySeconds) / decaySpanSeconds;
         returnCornerHz = juce::jlimit (1120.0f, 5800.0f, darkening * (5800.0f - 4400.0f * damping));
 
         // Written into the filters' existing coefficient storage: setters run on the audio thread.

@@ -5,6 +5,7 @@
 #include "dsp/blocks/ClampSetting.h"
 #include "dsp/blocks/Decay.h"
 #include "dsp/blocks/FiniteSample.h"
+#include "dsp/blocks/Milliseconds.h"
 #include "dsp/blocks/ProcessingChunk.h"
 #include "dsp/blocks/filters/Damping.h"
 #include "dsp/blocks/filters/OnePole.h"
@@ -49,10 +50,10 @@ namespace vlm
             allpass.line.setMaximumDelayInSamples ((int) std::floor (0.012 * spec.sampleRate) + 4);
             allpass.g = 0.6f;
             allpass.line.setDelay (
-                std::min ((float) (dispersionMs[i] * spec.sampleRate / 1000.0), (float) allpass.line.getMaximumDelayInSamples()));
+                std::min ((float) msToSamples (dispersionMs[i], spec.sampleRate), (float) allpass.line.getMaximumDelayInSamples()));
         }
 
-        loop.nominalLength = loop.length = (float) (lengthMs * spec.sampleRate / 1000.0);
+        loop.nominalLength = loop.length = (float) msToSamples (lengthMs, spec.sampleRate);
         loop.line.setMaximumDelayInSamples ((int) std::floor (sizeHigh * loop.nominalLength) + 8);
         loop.delay = loop.length;
         loop.wobble.prepare (rateHz, spec.sampleRate, startPhase);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/vocabulary/Ranges.h"
+
 namespace vlm
 {
     /** A band's settings in the parameters' own units, as the processor reads them once per block;
@@ -13,7 +15,7 @@ namespace vlm
         float reverbType = 0.0f;   // ReverbType index, rounded by the slot
         float preDelayMs = 20.0f;
         float size = 0.5f;
-        float decayMs = 50.0f;   // the bottom of its range
+        float decayMs = minDecayMs;   // the bottom of its range
         float damping = 0.5f;
         float width = 0.5f;   // 0.5 leaves the stereo image as it is
         float dryWet = 0.35f;

@@ -20,9 +20,11 @@ namespace vlm
     namespace ReverbTypeInfo
     {
         inline constexpr int count = 9;
+        static_assert (count == (int) ReverbType::Gated + 1, "count is one more than the last type");
 
         inline constexpr const char* names[count] {
             "Room", "Hall", "Plate", "Chamber", "Spring", "Ambience", "Shimmer", "Reverse", "Gated"
         };
+        static_assert (names[count - 1] != nullptr, "every type has a name");
     }
 }

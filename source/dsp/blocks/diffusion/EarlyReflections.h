@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/blocks/Milliseconds.h"
 #include "dsp/blocks/ProcessingChunk.h"
 #include "dsp/blocks/delays/DelayInterpolation.h"
 #include "dsp/blocks/delays/DelayRun.h"
@@ -31,7 +32,7 @@ namespace vlm
 
         void prepare (double sampleRate)
         {
-            const auto maxDelay = (int) std::floor (design.maxMs * sampleRate / 1000.0) + 8;
+            const auto maxDelay = (int) std::floor (msToSamples (design.maxMs, sampleRate)) + 8;
 
             // A tap reads its sample and the one before it.
             line.setSize (maxDelay + 1, 8 * processingChunk);
@@ -39,8 +40,8 @@ namespace vlm
 
             for (size_t t = 0; t < (size_t) tapsPerSide; ++t)
             {
-                setTap (left[t], (float) (design.leftMs[t] * sampleRate / 1000.0), maxDelay);
-                setTap (right[t], (float) (design.rightMs[t] * sampleRate / 1000.0), maxDelay);
+                setTap (left[t], (float) msToSamples (design.leftMs[t], sampleRate), maxDelay);
+                setTap (right[t], (float) msToSamples (design.rightMs[t], sampleRate), maxDelay);
             }
 
             reset();

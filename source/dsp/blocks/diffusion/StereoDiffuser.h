@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/blocks/Milliseconds.h"
 #include "dsp/blocks/ProcessingChunk.h"
 #include "dsp/blocks/delays/DelayRun.h"
 #include "dsp/blocks/lanes/LineLanes.h"
@@ -31,7 +32,7 @@ namespace vlm
 
         void prepare (double sampleRate, float spanMs, unsigned seed)
         {
-            const auto base = (double) spanMs * sampleRate / 1000.0;
+            const auto base = msToSamples (spanMs, sampleRate);
             std::uint32_t x = seed;
 
             for (size_t s = 0; s < (size_t) numSteps; ++s)

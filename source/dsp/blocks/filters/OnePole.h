@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 #include <cmath>
 
 namespace vlm
@@ -16,7 +18,7 @@ namespace vlm
     /** The same for a corner in Hz: a = exp(-2 pi f / fs). */
     inline double onePolePoleAtHz (double hz, double sampleRate) noexcept
     {
-        return onePolePole (2.0 * 3.141592653589793 * hz, sampleRate);
+        return onePolePole (juce::MathConstants<double>::twoPi * hz, sampleRate);
     }
 
     /** A first-order DC blocker: u = (1 + a) / 2 (x - x') + a u', x' and u' the previous input and

@@ -2,6 +2,7 @@
 
 #include "dsp/blocks/ClampSetting.h"
 #include "dsp/blocks/Decay.h"
+#include "dsp/blocks/Milliseconds.h"
 #include "dsp/blocks/Oscillators.h"
 #include "dsp/blocks/SoftClip.h"
 #include "dsp/blocks/delays/DelayGlide.h"
@@ -67,11 +68,13 @@ namespace vlm
             for (size_t k = 0; k < N; ++k)
             {
                 const auto j = (int) k;
-                base[k] = (float) ((double) design.baseDelayMs[k] * sampleRate / 1000.0);
+                base[k] = (float) msToSamples (design.baseDelayMs[k], sampleRate);
 
                 lengths[k] = std::max (8, (int) std::floor (0.002 * sampleRate + (double) design.scaleHi * base[k]) + 132);
                 lanes::set (maxDelay, k, (float) (lengths[k] - 3));
 
+                // Times 0.001 rather than msToSamples's division by 1000, which rounds otherwise: the
+                // depths are what the network was tuned with.
                 lanes::set (depth, k, (float) ((double) (design.depthBaseMs + 0.009f * (float) j) * sampleRate * 0.001));
 
                 // Each lane of the oscillators is prepared as a single SineRotator would be.
@@ -213,7 +216,7 @@ namespace vlm
 
                 lanes::Ints beyond {};
                 for (int i = 0; i < m; ++i)
-                    beyond |= beyondKnee (run.written[(size_t) i]);
+                    beyond |= linesBeyondKnee (run.written[(size_t) i]);
 
                 if (lanes::anyOf (beyond))
                     for (int i = 0; i < m; ++i)
@@ -280,11 +283,11 @@ namespace vlm
 
     private:
         /** Set where a line value is beyond the safety clipper's knee (or not a number). */
-        static lanes::Ints beyondKnee (const Floats& v) noexcept
+        static lanes::Ints linesBeyondKnee (const Floats& v) noexcept
         {
             lanes::Ints beyond {};
             for (auto& group : v)
-                beyond |= ~(lanes::max (group, -group) <= 2.0f);
+                beyond |= vlm::beyondKnee (group);
 
             return beyond;
         }
@@ -292,7 +295,7 @@ namespace vlm
         /** The safety clipper over a set of line values; almost always none is beyond its knee. */
         static void clipWhereNeeded (Floats& v) noexcept
         {
-            if (lanes::anyOf (beyondKnee (v)))
+            if (lanes::anyOf (linesBeyondKnee (v)))
                 for (size_t j = 0; j < N; ++j)
                     lanes::set (v, j, softClip2 (lanes::get (v, j)));
         }

@@ -1,6 +1,6 @@
 #include "state/Parameters.h"
 
-#include "dsp/MultibandReverb.h"
+#include "dsp/vocabulary/BandSettings.h"
 #include "dsp/vocabulary/Ranges.h"
 
 namespace vlm

@@ -2,6 +2,8 @@
 
 #include "dsp/vocabulary/Ranges.h"
 
+#include <array>
+
 namespace vlm
 {
     /** A band's settings in the parameters' own units, as the processor reads them once per block;
@@ -25,4 +27,18 @@ namespace vlm
     };
 
     inline constexpr BandSettings bandDefaults {};
+
+    /** What the whole path needs for one block, in the parameters' own units: raw values, as the
+        processor reads them (the path limits the split frequencies itself). The defaults are the
+        parameters' defaults. */
+    struct MultibandSettings
+    {
+        static constexpr int numBands = 4;   // three crossovers split the input into four bands
+
+        float inputGainDb = 0.0f;
+        float outputGainDb = 0.0f;
+        std::array<float, numBands - 1> crossoverHz { 200.0f, 1000.0f, 5000.0f };
+        std::array<BandSettings, numBands> bands {};
+        std::array<bool, numBands> soloed {};
+    };
 }

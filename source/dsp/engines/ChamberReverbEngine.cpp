@@ -35,6 +35,9 @@ namespace vlm
         constexpr float earlyLevel = 0.22f;
         constexpr float networkLevel = inverseSqrt8;
         constexpr double dcCornerHz = 20.0;
+
+        // The presence peak on the output.
+        constexpr float presenceHz = 1100.0f, presenceQ = 0.65f, presenceGainDb = 1.0f;
     }
 
     ChamberReverbEngine::ChamberReverbEngine() : NetworkReverbEngine (chamberDesign), early (chamberEarly) {}
@@ -44,7 +47,7 @@ namespace vlm
         const auto sampleRate = spec.sampleRate;
         network.prepare (sampleRate);
         early.prepare (sampleRate);
-        presence.prepare (sampleRate, 1100.0f, 0.65f, 1.0f);
+        presence.prepare (sampleRate, presenceHz, presenceQ, presenceGainDb);
 
         for (auto& blocker : dcBlockers.groups)
             blocker.setCorner (belowNyquist (dcCornerHz, sampleRate), sampleRate);

@@ -25,12 +25,32 @@ namespace vlm
             .startDampingCoefficient = 0.3f,
         };
 
-        constexpr float outputLevel = inverseSqrt8;
-        constexpr double lookAheadMs = 5.0;
-
-        float smoothingCoefficient (double seconds, double sampleRate)
+        /** The gate around the network: its look-ahead, its key's peak follower, its fades and its
+            hold, which Size stretches. */
+        struct GateDesign
         {
-            return (float) (1.0 - std::exp (-1.0 / (seconds * sampleRate)));
+            double lookAheadMs;               // the network hears the input this late, after the gate opens
+            double attackMs, releaseMs;       // the key's peak follower
+            double openMs, closeMs;           // the gate's fades
+            double holdShortMs, holdLongMs;   // the hold at Size 0 and 1
+        };
+
+        constexpr GateDesign gate {
+            .lookAheadMs = 5.0,
+            .attackMs = 2.0,
+            .releaseMs = 30.0,
+            .openMs = 1.5,
+            .closeMs = 25.0,
+            .holdShortMs = 60.0,
+            .holdLongMs = 450.0,
+        };
+
+        constexpr float outputLevel = inverseSqrt8;
+
+        /** A one-pole follower's step for a time constant in milliseconds. */
+        float smoothingCoefficient (double ms, double sampleRate)
+        {
+            return (float) (1.0 - std::exp (-1.0 / (msToSeconds (ms) * sampleRate)));
         }
     }
 
@@ -41,12 +61,12 @@ namespace vlm
         sampleRate = spec.sampleRate;
         network.prepare (sampleRate);
 
-        attack = smoothingCoefficient (0.002, sampleRate);
-        release = smoothingCoefficient (0.030, sampleRate);
-        open = smoothingCoefficient (0.0015, sampleRate);
-        close = smoothingCoefficient (0.025, sampleRate);
+        attack = smoothingCoefficient (gate.attackMs, sampleRate);
+        release = smoothingCoefficient (gate.releaseMs, sampleRate);
+        open = smoothingCoefficient (gate.openMs, sampleRate);
+        close = smoothingCoefficient (gate.closeMs, sampleRate);
 
-        lookAhead = (float) msToSamples (lookAheadMs, sampleRate);
+        lookAhead = (float) msToSamples (gate.lookAheadMs, sampleRate);
         for (auto* line : { &midLine, &sideLine })
         {
             line->setMaximumDelayInSamples ((int) std::floor (lookAhead) + 4);
@@ -71,7 +91,7 @@ namespace vlm
     {
         const auto s = clampSetting (size, 0.0f, 1.0f);
         network.setSize (s);
-        holdSamples = (int) std::floor (msToSamples (60.0 + 390.0 * s, sampleRate));
+        holdSamples = (int) std::floor (msToSamples (gate.holdShortMs + (gate.holdLongMs - gate.holdShortMs) * s, sampleRate));
     }
 
     void GatedReverbEngine::process (juce::dsp::AudioBlock<float>& block)

@@ -11,13 +11,14 @@
 
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace vlm
 {
     namespace
     {
-        constexpr float sizeLow = 0.65f, sizeHigh = 1.3f;
-
+        /** One half of the figure of eight: two all-passes (the first modulated) and a long delay,
+            read at a wobbling share of its length. */
         struct TankDesign
         {
             float nominalMs;
@@ -28,68 +29,175 @@ namespace vlm
             float oscillatorPhase;
         };
 
-        // Half A (AP1, AP2) and half B (AP3, AP4) of the figure of eight.
-        constexpr TankDesign tankDesigns[2] {
-            { .nominalMs = 70.1f,
-              .firstMs = 21.7f,
-              .firstMaxMs = 32.0f,
-              .firstG = 0.6f,
-              .firstModulationMs = 0.07f,
-              .secondMs = 12.3f,
-              .secondMaxMs = 20.0f,
-              .secondG = 0.5f,
-              .readModulationMs = 0.31f,
-              .oscillatorHz = 0.17,
-              .oscillatorPhase = 0.0f },
-            { .nominalMs = 89.3f,
-              .firstMs = 27.3f,
-              .firstMaxMs = 32.0f,
-              .firstG = 0.6f,
-              .firstModulationMs = 0.07f,
-              .secondMs = 16.9f,
-              .secondMaxMs = 20.0f,
-              .secondG = 0.5f,
-              .readModulationMs = 0.37f,
-              .oscillatorHz = 0.23,
-              .oscillatorPhase = 1.7f },
-        };
-
         struct AllpassDesign
         {
             float ms, maxMs, g;
         };
 
-        // OL1, OL2 (left), OR1, OR2 (right).
-        constexpr AllpassDesign outputDesigns[4] { { .ms = 4.7f, .maxMs = 7.0f, .g = 0.5f },
-                                                   { .ms = 2.9f, .maxMs = 7.0f, .g = 0.5f },
-                                                   { .ms = 5.3f, .maxMs = 7.0f, .g = 0.5f },
-                                                   { .ms = 3.3f, .maxMs = 7.0f, .g = 0.5f } };
+        enum class Output
+        {
+            left,
+            right
+        };
 
-        constexpr float inputCornerHz = 9000.0f;
-        constexpr double dcCornerHz = 15.0;
-
-        /** A read from a tank delay at a share of its half's read delay h. */
+        /** A read from a tank delay at a share of its half's read delay h, and where it sounds. */
         struct Tap
         {
             size_t tank;
             float share;
+            Output output;
+            float gain;
         };
 
-        // The first four feed the tanks: each half's read and its inner tap. The other six make the
-        // outputs, three for the left and three for the right, and are read after the tanks are
-        // written.
-        constexpr std::array<Tap, PlateReverbEngine::numTaps> taps { { { .tank = 0, .share = 1.0f },
-                                                                       { .tank = 1, .share = 1.0f },
-                                                                       { .tank = 0, .share = 0.37f },
-                                                                       { .tank = 1, .share = 0.37f },
-                                                                       { .tank = 1, .share = 0.23f },
-                                                                       { .tank = 0, .share = 0.73f },
-                                                                       { .tank = 1, .share = 0.61f },
-                                                                       { .tank = 0, .share = 0.29f },
-                                                                       { .tank = 1, .share = 0.79f },
-                                                                       { .tank = 0, .share = 0.67f } } };
+        struct PlateDesign
+        {
+            std::array<TankDesign, 2> tanks;                // half A (AP1, AP2) and half B (AP3, AP4)
+            std::array<AllpassDesign, 4> outputAllpasses;   // OL1, OL2 (left), OR1, OR2 (right)
+
+            // The first four feed the tanks, each half's read and its inner tap, and sound in the
+            // outputs as well; the other six only make the outputs and are read after the tanks are
+            // written. Each output sums its taps in this order.
+            std::array<Tap, PlateReverbEngine::numTaps> taps;
+
+            // What the diffuser's eight channels give each half: their sum with these polarities, at
+            // this level.
+            std::array<std::array<float, 8>, 2> inputSigns;
+            float inputLevel;
+
+            float inputCornerHz;   // the input's low-pass
+            float diffuserSpanMs;
+            unsigned diffuserSeed;
+            float sizeLow, sizeHigh;   // Size 0 and 1 scale the tank delays by these; sizeHigh is also their headroom
+            double spareMs;            // and the tanks' room beyond it, with spareSamples
+            int spareSamples;
+            double dcCornerHz;   // the tanks' DC blockers
+            float dampingMaxHz, dampingMinHz;
+            float presenceHz, presenceQ, presenceGainDb;   // the output's gentle lift
+        };
+
+        constexpr PlateDesign plate {
+            .tanks = { {
+                { .nominalMs = 70.1f,
+                  .firstMs = 21.7f,
+                  .firstMaxMs = 32.0f,
+                  .firstG = 0.6f,
+                  .firstModulationMs = 0.07f,
+                  .secondMs = 12.3f,
+                  .secondMaxMs = 20.0f,
+                  .secondG = 0.5f,
+                  .readModulationMs = 0.31f,
+                  .oscillatorHz = 0.17,
+                  .oscillatorPhase = 0.0f },
+                { .nominalMs = 89.3f,
+                  .firstMs = 27.3f,
+                  .firstMaxMs = 32.0f,
+                  .firstG = 0.6f,
+                  .firstModulationMs = 0.07f,
+                  .secondMs = 16.9f,
+                  .secondMaxMs = 20.0f,
+                  .secondG = 0.5f,
+                  .readModulationMs = 0.37f,
+                  .oscillatorHz = 0.23,
+                  .oscillatorPhase = 1.7f },
+            } },
+            .outputAllpasses = { {
+                { .ms = 4.7f, .maxMs = 7.0f, .g = 0.5f },
+                { .ms = 2.9f, .maxMs = 7.0f, .g = 0.5f },
+                { .ms = 5.3f, .maxMs = 7.0f, .g = 0.5f },
+                { .ms = 3.3f, .maxMs = 7.0f, .g = 0.5f },
+            } },
+            .taps = { {
+                { .tank = 0, .share = 1.0f, .output = Output::left, .gain = 0.75f },
+                { .tank = 1, .share = 1.0f, .output = Output::right, .gain = 0.75f },
+                { .tank = 0, .share = 0.37f, .output = Output::left, .gain = 0.45f },
+                { .tank = 1, .share = 0.37f, .output = Output::right, .gain = 0.45f },
+                { .tank = 1, .share = 0.23f, .output = Output::left, .gain = -0.3f },
+                { .tank = 0, .share = 0.73f, .output = Output::left, .gain = 0.25f },
+                { .tank = 1, .share = 0.61f, .output = Output::left, .gain = -0.25f },
+                { .tank = 0, .share = 0.29f, .output = Output::right, .gain = -0.3f },
+                { .tank = 1, .share = 0.79f, .output = Output::right, .gain = 0.25f },
+                { .tank = 0, .share = 0.67f, .output = Output::right, .gain = -0.25f },
+            } },
+            .inputSigns = { {
+                { 1, -1, 1, -1, 1, -1, 1, -1 },
+                { 1, 1, -1, -1, 1, 1, -1, -1 },
+            } },
+            .inputLevel = 0.5f,
+            .inputCornerHz = 9000.0f,
+            .diffuserSpanMs = 2.7f,
+            .diffuserSeed = 7307u,
+            .sizeLow = 0.65f,
+            .sizeHigh = 1.3f,
+            .spareMs = 2.0,
+            .spareSamples = 20,
+            .dcCornerHz = 15.0,
+            .dampingMaxHz = 17000.0f,
+            .dampingMinHz = 900.0f,
+            .presenceHz = 4500.0f,
+            .presenceQ = 0.6f,
+            .presenceGainDb = 0.8f,
+        };
+
         constexpr size_t feedingTaps = 4;
-        constexpr float shortestFeedingShare = 0.37f, shortestOutputShare = 0.23f;
+
+        /** The smallest share among the taps from `first` to `last` - 1: the reads nearest the
+            writes, which limit how far ahead a run may read. */
+        constexpr float shortestShare (size_t first, size_t last)
+        {
+            auto shortest = plate.taps[first].share;
+            for (auto k = first + 1; k < last; ++k)
+                shortest = std::min (shortest, plate.taps[k].share);
+            return shortest;
+        }
+
+        constexpr float shortestFeedingShare = shortestShare (0, feedingTaps);
+        constexpr float shortestOutputShare = shortestShare (feedingTaps, PlateReverbEngine::numTaps);
+
+        /** Each output sums half the taps. */
+        constexpr size_t tapsPerOutput = PlateReverbEngine::numTaps / 2;
+
+        constexpr size_t tapsSoundingIn (Output output)
+        {
+            size_t count = 0;
+            for (const auto& tap : plate.taps)
+                count += tap.output == output ? 1 : 0;
+            return count;
+        }
+
+        static_assert (tapsSoundingIn (Output::left) == tapsPerOutput && tapsSoundingIn (Output::right) == tapsPerOutput);
+
+        /** The taps an output sums, in order. */
+        template <Output output>
+        constexpr auto tapsOf = []
+        {
+            std::array<size_t, tapsPerOutput> list {};
+            size_t count = 0;
+            for (size_t k = 0; k < PlateReverbEngine::numTaps; ++k)
+                if (plate.taps[k].output == output)
+                    list[count++] = k;
+            return list;
+        }();
+
+        /** An output's sample i: its taps' reads times their gains, summed in the taps' order. */
+        template <Output output, size_t... j>
+        forcedinline float outputSum (const std::array<std::array<float, processingChunk>, PlateReverbEngine::numTaps>& reads, size_t i,
+                                      std::index_sequence<0, j...>) noexcept
+        {
+            constexpr auto& list = tapsOf<output>;
+            auto sum = plate.taps[list[0]].gain * reads[list[0]][i];
+            ((sum += plate.taps[list[j]].gain * reads[list[j]][i]), ...);
+            return sum;
+        }
+
+        /** What the diffuser's eight channels d give a half: their sum with its polarities, at the
+            input level. */
+        template <size_t half, size_t... k>
+        forcedinline float tankInput (const std::array<float, 8>& d, std::index_sequence<0, k...>) noexcept
+        {
+            auto sum = plate.inputSigns[half][0] * d[0];
+            ((sum += plate.inputSigns[half][k] * d[k]), ...);
+            return plate.inputLevel * sum;
+        }
 
         void prepareAllpass (DiffuserAllpass& allpass, double sampleRate, float ms, float maxMs, float g)
         {
@@ -101,7 +209,8 @@ namespace vlm
 
     PlateReverbEngine::PlateReverbEngine()
     {
-        midLowPass.coefficients = sideLowPass.coefficients = juce::dsp::IIR::Coefficients<float>::makeLowPass (44100.0, inputCornerHz);
+        midLowPass.coefficients = sideLowPass.coefficients =
+            juce::dsp::IIR::Coefficients<float>::makeLowPass (44100.0, plate.inputCornerHz);
     }
 
     void PlateReverbEngine::prepare (const juce::dsp::ProcessSpec& spec)
@@ -112,16 +221,16 @@ namespace vlm
         // A Butterworth low-pass; its corner stays below Nyquist at low rates, where 9 kHz would make
         // the bilinear design unstable.
         midLowPass.coefficients = sideLowPass.coefficients =
-            juce::dsp::IIR::Coefficients<float>::makeLowPass (sampleRate, belowNyquist (inputCornerHz, sampleRate));
+            juce::dsp::IIR::Coefficients<float>::makeLowPass (sampleRate, belowNyquist (plate.inputCornerHz, sampleRate));
         const juce::dsp::ProcessSpec mono { sampleRate, spec.maximumBlockSize, 1 };
         midLowPass.prepare (mono);
         sideLowPass.prepare (mono);
 
-        diffuser.prepare (sampleRate, 2.7f, 7307);
+        diffuser.prepare (sampleRate, plate.diffuserSpanMs, plate.diffuserSeed);
 
         for (size_t t = 0; t < 2; ++t)
         {
-            const auto& design = tankDesigns[t];
+            const auto& design = plate.tanks[t];
             auto& tank = tanks[t];
 
             prepareAllpass (tank.first, sampleRate, design.firstMs, design.firstMaxMs, design.firstG);
@@ -132,9 +241,10 @@ namespace vlm
             tank.allpassSeconds = msToSeconds (design.firstMs + design.secondMs);
             tank.oscillator.prepare (design.oscillatorHz, sampleRate, design.oscillatorPhase);
 
-            tank.dcBlocker.setCorner (dcCornerHz, sampleRate);
+            tank.dcBlocker.setCorner (plate.dcCornerHz, sampleRate);
             tank.nominalSamples = (float) (design.nominalMs * perMs);
-            tank.length = std::max (8, (int) std::floor (0.002 * sampleRate + sizeHigh * tank.nominalSamples) + 20);
+            tank.length = std::max (8, (int) std::floor (msToSeconds (plate.spareMs) * sampleRate + plate.sizeHigh * tank.nominalSamples)
+                                           + plate.spareSamples);
         }
 
         // A run's reads from the modulated first all-passes must reach back past the run: no longer
@@ -154,10 +264,13 @@ namespace vlm
         tanks[1].delay.place (tankStorage.data() + firstStorage, tanks[1].length);
 
         for (size_t i = 0; i < outputAllpasses.size(); ++i)
-            prepareAllpass (outputAllpasses[i], sampleRate, outputDesigns[i].ms, outputDesigns[i].maxMs, outputDesigns[i].g);
+        {
+            const auto& design = plate.outputAllpasses[i];
+            prepareAllpass (outputAllpasses[i], sampleRate, design.ms, design.maxMs, design.g);
+        }
 
         // A gentle presence lift, kept below Nyquist at the lowest rates for the same reason.
-        presence.prepare (sampleRate, belowNyquist (4500.0f, sampleRate), 0.6f, 0.8f);
+        presence.prepare (sampleRate, belowNyquist (plate.presenceHz, sampleRate), plate.presenceQ, plate.presenceGainDb);
 
         reset();
         setSize (size);
@@ -204,7 +317,7 @@ namespace vlm
     void PlateReverbEngine::setSize (float newSize)
     {
         size = clampSetting (newSize, 0.0f, 1.0f);
-        const auto scale = sizeLow + (sizeHigh - sizeLow) * size;
+        const auto scale = plate.sizeLow + (plate.sizeHigh - plate.sizeLow) * size;
 
         for (size_t t = 0; t < 2; ++t)
             glides.target[t] = scale * tanks[t].nominalSamples;
@@ -220,7 +333,7 @@ namespace vlm
 
     void PlateReverbEngine::setDamping (float damping)
     {
-        dampingCoefficient = vlm::dampingCoefficient (damping, 17000.0f, 900.0f, sampleRate);
+        dampingCoefficient = vlm::dampingCoefficient (damping, plate.dampingMaxHz, plate.dampingMinHz, sampleRate);
     }
 
     void PlateReverbEngine::updateGains()
@@ -247,7 +360,7 @@ namespace vlm
 
     void PlateReverbEngine::readTapInline (size_t k, int start, int m, int ahead) noexcept
     {
-        const auto& tap = taps[k];
+        const auto& tap = plate.taps[k];
         const auto& tank = tanks[tap.tank];
         const auto longest = (float) tank.length - 3.0f;
 
@@ -322,8 +435,8 @@ namespace vlm
             for (size_t k = 0; k < 8; ++k)
                 d[k] = diffused[k][i];
 
-            fromInput[0][i] = 0.5f * (d[0] - d[1] + d[2] - d[3] + d[4] - d[5] + d[6] - d[7]);
-            fromInput[1][i] = 0.5f * (d[0] + d[1] - d[2] - d[3] + d[4] + d[5] - d[6] - d[7]);
+            fromInput[0][i] = tankInput<0> (d, std::make_index_sequence<8>());
+            fromInput[1][i] = tankInput<1> (d, std::make_index_sequence<8>());
         }
 
         for (int start = 0; start < n;)
@@ -394,16 +507,14 @@ namespace vlm
             }
 
             // The output taps, each after its own sample's write.
-            for (size_t k = feedingTaps; k < taps.size(); ++k)
+            for (size_t k = feedingTaps; k < plate.taps.size(); ++k)
                 readTapInline (k, start, m, 1 - m);
 
+            constexpr auto eachOutputsTaps = std::make_index_sequence<tapsPerOutput>();
             for (size_t i = 0; i < (size_t) m; ++i)
             {
-                const auto& tap = run.taps;
-                wetLeft[(size_t) start + i] =
-                    0.75f * tap[0][i] + 0.45f * tap[2][i] - 0.3f * tap[4][i] + 0.25f * tap[5][i] - 0.25f * tap[6][i];
-                wetRight[(size_t) start + i] =
-                    0.75f * tap[1][i] + 0.45f * tap[3][i] - 0.3f * tap[7][i] + 0.25f * tap[8][i] - 0.25f * tap[9][i];
+                wetLeft[(size_t) start + i] = outputSum<Output::left> (run.taps, i, eachOutputsTaps);
+                wetRight[(size_t) start + i] = outputSum<Output::right> (run.taps, i, eachOutputsTaps);
             }
 
             start += m;

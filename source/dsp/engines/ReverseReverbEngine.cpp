@@ -9,12 +9,29 @@ namespace vlm
 {
     namespace
     {
-        constexpr float maxFeedback = 0.68f;   // every pass loses at least 3.3 dB
-        constexpr float fadeFraction = 0.12f;
+        /** The windows Size chooses, their fades, and the feedback that brings them back. */
+        struct ReverseDesign
+        {
+            double shortestWindowMs, longestWindowMs;   // at Size 0 and 1
+            double startWindowMs;                       // until the slot sends the band's own Size
+            float fadeFraction;                         // of a window, at each end
+            float maxFeedback;                          // every pass loses at least 3.3 dB
+            float maxDampingBlend;                      // the feedback's low-pass at Damping 1
+        };
 
-        /** Raised-cosine fades over the first and last 12 % of a window. */
+        constexpr ReverseDesign reverse {
+            .shortestWindowMs = 300.0,
+            .longestWindowMs = 900.0,
+            .startWindowMs = 600.0,
+            .fadeFraction = 0.12f,
+            .maxFeedback = 0.68f,
+            .maxDampingBlend = 0.85f,
+        };
+
+        /** Raised-cosine fades over the first and the last fadeFraction of a window. */
         float fadeWeight (int position, int windowLength) noexcept
         {
+            constexpr auto fadeFraction = reverse.fadeFraction;
             const auto m = windowLength - 1 < 2 ? 1 : windowLength - 1;
             const auto t = (float) position / (float) m;
 
@@ -31,14 +48,14 @@ namespace vlm
     void ReverseReverbEngine::prepare (const juce::dsp::ProcessSpec& spec)
     {
         sampleRate = spec.sampleRate;
-        maxLength = (int) std::floor (0.9 * sampleRate) + 8;
+        maxLength = (int) std::floor (msToSeconds (reverse.longestWindowMs) * sampleRate) + 8;
 
         // reset() clears the windows and places the channels' positions.
         for (auto& channel : channels)
             for (auto& buffer : channel.buffers)
                 buffer.setSize (1, maxLength);
 
-        nextWindowLength = juce::jlimit (1, maxLength, (int) std::floor (msToSamples (600.0, sampleRate)));
+        nextWindowLength = juce::jlimit (1, maxLength, (int) std::floor (msToSamples (reverse.startWindowMs, sampleRate)));
         updateGain();
         reset();
     }
@@ -60,7 +77,8 @@ namespace vlm
 
     void ReverseReverbEngine::setSize (float size)
     {
-        const auto windowMs = 300.0 + 600.0 * (double) clampSetting (size, 0.0f, 1.0f);
+        const auto windowMs =
+            reverse.shortestWindowMs + (reverse.longestWindowMs - reverse.shortestWindowMs) * (double) clampSetting (size, 0.0f, 1.0f);
         nextWindowLength = juce::jlimit (1, maxLength, (int) std::floor (msToSamples (windowMs, sampleRate)));
         updateGain();
     }
@@ -73,13 +91,13 @@ namespace vlm
 
     void ReverseReverbEngine::setDamping (float damping)
     {
-        dampingBlend = 0.85f * clampSetting (damping, 0.0f, 1.0f);
+        dampingBlend = reverse.maxDampingBlend * clampSetting (damping, 0.0f, 1.0f);
     }
 
     void ReverseReverbEngine::updateGain()
     {
         // One pass is one window.
-        feedbackGain = std::min (gainForT60 ((double) nextWindowLength, decaySeconds, sampleRate), maxFeedback);
+        feedbackGain = std::min (gainForT60 ((double) nextWindowLength, decaySeconds, sampleRate), reverse.maxFeedback);
     }
 
     float ReverseReverbEngine::processChannelSample (ReverseChannel& channel, float input) noexcept

@@ -29,6 +29,59 @@ namespace vlm
             .startDampingCoefficient = 0.25f,
         };
 
+        /** The octave stage in the lines' loop: what is sent from them, the two shifters, and how
+            the shifted sound returns, moved by Decay and Damping. */
+        struct OctaveDesign
+        {
+            // Each shifter's window, and the rate and start phase of the wobble of its heads' speed.
+            std::array<float, 2> windowMs;
+            std::array<double, 2> wobbleHz;
+            std::array<float, 2> wobblePhase;
+            float headSpeed;     // how much faster than the writes the heads read: 1 is twice as fast, an octave up
+            float speedWobble;   // the wobble's depth, a share of the heads' speed
+            float headGap;       // samples: the heads read no nearer the writes, so only what is written
+
+            float sendHighPassHz, sendLowPassHz, returnHighPassHz;
+            float returnBoost;   // into the clipper, and taken off again after it
+            float returnLevel;
+
+            // The amount of shifted sound: the shortest decay's, and what the longest adds (along the
+            // square root of where the decay lies in its range).
+            float amountShortest, amountRise;
+
+            // The return's low-pass corner: Damping 0 and 1 at the shortest decay, the share the
+            // longest decay takes off, and the corner it never goes below.
+            float returnBrightHz, returnDampedHz, returnDarkening, returnFloorHz;
+        };
+
+        constexpr OctaveDesign octave {
+            .windowMs = { 130.0f, 152.49f },
+            .wobbleHz = { 0.35, 0.47 },
+            .wobblePhase = { 0.0f, 1.9f },
+            .headSpeed = 1.0f,
+            .speedWobble = 0.004f,
+            .headGap = 4.0f,
+            .sendHighPassHz = 180.0f,
+            .sendLowPassHz = 6500.0f,
+            .returnHighPassHz = 50.0f,
+            .returnBoost = 1.3f,
+            .returnLevel = 0.5f,
+            .amountShortest = 0.12f,
+            .amountRise = 0.24f,
+            .returnBrightHz = 5800.0f,
+            .returnDampedHz = 1400.0f,
+            .returnDarkening = 0.2f,
+            .returnFloorHz = 1120.0f,
+        };
+
+        // The boost is undone exactly: 1 / 1.3 in float.
+        constexpr float returnTrim = 1.0f / octave.returnBoost;
+        static_assert (returnTrim == 0.76923078f);
+
+        // How far Damping moves the return's corner.
+        constexpr float returnDampingSpanHz = octave.returnBrightHz - octave.returnDampedHz;
+        static_assert (returnDampingSpanHz == 4400.0f);
+
         void prepareFilter (Biquad& filter, juce::dsp::IIR::Coefficients<float>::Ptr coefficients, double sampleRate)
         {
             filter.coefficients = coefficients;
@@ -39,15 +92,10 @@ namespace vlm
     //==============================================================================
     void ShimmerReverbEngine::OctaveShifters::prepare (double shifterRate)
     {
-        // Each shifter's window, and the rate and start phase of the wobble of its heads' speed.
-        constexpr float windowMs[] { 130.0f, 152.49f };
-        constexpr double oscillatorHz[] { 0.35, 0.47 };
-        constexpr float oscillatorPhase[] { 0.0f, 1.9f };
-
         for (size_t s = 0; s < 2; ++s)
         {
-            const auto window = (float) msToSamples (windowMs[s], shifterRate);
-            oscillators[s].prepare (oscillatorHz[s], shifterRate, oscillatorPhase[s]);
+            const auto window = (float) msToSamples (octave.windowMs[s], shifterRate);
+            oscillators[s].prepare (octave.wobbleHz[s], shifterRate, octave.wobblePhase[s]);
             lines[s].setMaximumDelayInSamples ((int) std::floor (window) + 8);
 
             for (size_t lane = 2 * s; lane < lanes::width; lane += 4)
@@ -58,8 +106,8 @@ namespace vlm
                 }
         }
 
-        rate = 1.0f;
-        depth = 0.004f;
+        rate = octave.headSpeed;
+        depth = octave.speedWobble;
         reset();
     }
 
@@ -71,8 +119,8 @@ namespace vlm
         // Each shifter's heads half a window apart.
         for (size_t lane = 0; lane < lanes::width; lane += 2)
         {
-            headDelays[lane] = windows[lane] + 4.0f;
-            headDelays[lane + 1] = windows[lane + 1] / 2.0f + 4.0f;
+            headDelays[lane] = windows[lane] + octave.headGap;
+            headDelays[lane + 1] = windows[lane + 1] / 2.0f + octave.headGap;
         }
     }
 
@@ -89,12 +137,12 @@ namespace vlm
         }
 
         const auto moved = headDelays - steps;
-        headDelays = lanes::select (moved > 4.0f, moved, moved + windows);
+        headDelays = lanes::select (moved > octave.headGap, moved, moved + windows);
     }
 
     forcedinline float ShimmerReverbEngine::OctaveShifters::shift (float v) noexcept
     {
-        // The heads never come nearer than four samples: the reads take only samples written before.
+        // The heads never come nearer than the gap: the reads take only samples written before.
         const auto delays = lanes::limit (lanes::Floats {}, maximums, headDelays);
         lanes::Ints newest;
         lanes::Floats fraction;
@@ -115,7 +163,7 @@ namespace vlm
         for (auto& line : lines)
             line.push (v);
 
-        const auto p = (headDelays - 4.0f) / windows;
+        const auto p = (headDelays - octave.headGap) / windows;
         const auto inWindow = ~(p < 0.0f) & (p <= 1.0f);
         const auto weighted = heard * lanes::select (inWindow, 0.5f - 0.5f * cosTurns (p), lanes::Floats {});
 
@@ -147,12 +195,11 @@ namespace vlm
         shifters.prepare (sampleRate);
 
         using Coefficients = juce::dsp::IIR::Coefficients<float>;
-        prepareFilter (sendHighPass, Coefficients::makeHighPass (sampleRate, 180.0f), sampleRate);
-        prepareFilter (sendLowPass, Coefficients::makeLowPass (sampleRate, belowNyquist (6500.0f, sampleRate)), sampleRate);
-        prepareFilter (returnHighPass, Coefficients::makeHighPass (sampleRate, 50.0f), sampleRate);
-        prepareFilter (returnLowPass1, Coefficients::makeLowPass (sampleRate, belowNyquist (5800.0f, sampleRate)), sampleRate);
-        prepareFilter (returnLowPass2, Coefficients::makeLowPass (sampleRate, belowNyquist (5800.0f, sampleRate)), sampleRate);
-        returnTrim = 0.76923078f;
+        prepareFilter (sendHighPass, Coefficients::makeHighPass (sampleRate, octave.sendHighPassHz), sampleRate);
+        prepareFilter (sendLowPass, Coefficients::makeLowPass (sampleRate, belowNyquist (octave.sendLowPassHz, sampleRate)), sampleRate);
+        prepareFilter (returnHighPass, Coefficients::makeHighPass (sampleRate, octave.returnHighPassHz), sampleRate);
+        for (auto* filter : { &returnLowPass1, &returnLowPass2 })
+            prepareFilter (*filter, Coefficients::makeLowPass (sampleRate, belowNyquist (octave.returnBrightHz, sampleRate)), sampleRate);
 
         reset();
     }
@@ -173,7 +220,7 @@ namespace vlm
     {
         network.setDecay (newDecaySeconds);   // the lines' gains
         decaySeconds = clampDecay (newDecaySeconds);
-        amount = 0.12f + 0.24f * std::sqrt ((decaySeconds - minDecaySeconds) / decaySpanSeconds);
+        amount = octave.amountShortest + octave.amountRise * std::sqrt ((decaySeconds - minDecaySeconds) / decaySpanSeconds);
         updateReturnCorner();
     }
 
@@ -186,8 +233,9 @@ namespace vlm
 
     void ShimmerReverbEngine::updateReturnCorner()
     {
-        const auto darkening = 1.0f - 0.2f * (decaySeconds - minDecaySeconds) / decaySpanSeconds;
-        returnCornerHz = juce::jlimit (1120.0f, 5800.0f, darkening * (5800.0f - 4400.0f * damping));
+        const auto darkening = 1.0f - octave.returnDarkening * (decaySeconds - minDecaySeconds) / decaySpanSeconds;
+        returnCornerHz =
+            juce::jlimit (octave.returnFloorHz, octave.returnBrightHz, darkening * (octave.returnBrightHz - returnDampingSpanHz * damping));
 
         // Written into the filters' existing coefficient storage: setters run on the audio thread.
         const auto coefficients =
@@ -215,7 +263,7 @@ namespace vlm
             const auto v = sendLowPass.processSample (sendHighPass.processSample (send));
             auto shifted = shifters.process (v);
             shifted = returnLowPass2.processSample (returnLowPass1.processSample (returnHighPass.processSample (shifted)));
-            const auto injection = 0.5f * softClip2 (1.3f * shifted) * returnTrim - send;
+            const auto injection = octave.returnLevel * softClip2 (octave.returnBoost * shifted) * returnTrim - send;
 
             dampingState = a * dampingState + (1.0f - a) * (u + amount * injection * inverseSqrt8);
             return Lines { dampingState * lineGains };

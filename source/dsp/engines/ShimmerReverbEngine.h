@@ -46,7 +46,7 @@ namespace vlm
             std::array<LagrangeDelayLine, 2> lines;
             std::array<SineRotator<>, 2> oscillators;
             lanes::Floats headDelays {}, windows {}, maximums {};
-            float rate = 1.0f, depth = 0.004f;
+            float rate = 0.0f, depth = 0.0f;   // the heads' speed and its wobble, set by prepare
         };
 
         float getShimmerAmount() const noexcept { return amount; }
@@ -62,7 +62,6 @@ namespace vlm
         OctaveShifters shifters;
         using Filter = Biquad;
         Filter sendHighPass, sendLowPass, returnHighPass, returnLowPass1, returnLowPass2;
-        float returnTrim = 0.76923078f;
 
         float decaySeconds = 1.5f, amount = 0.5f, damping = 0.5f, returnCornerHz = 5800.0f;
         using Network = ModulatedDelayNetwork<8>;

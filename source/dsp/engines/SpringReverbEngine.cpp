@@ -15,48 +15,86 @@
 
 namespace vlm
 {
+    /** One spring: its loop's length, its dispersion all-passes' delays and its wobble. */
+    struct SpringReverbEngine::SpringDesign
+    {
+        float lengthMs;
+        std::array<float, 5> dispersionMs;
+        float wobbleHz, wobblePhase;
+    };
+
     namespace
     {
-        constexpr float dispersionDelaysMsL[5] { 2.1f, 3.3f, 4.7f, 6.1f, 7.9f };
-        constexpr float dispersionDelaysMsR[5] { 2.5f, 3.7f, 5.3f, 6.7f, 8.5f };
-        constexpr float sizeLow = 0.7f, sizeHigh = 1.25f;
-        constexpr float wobbleSamples = 1.5f;
+        /** The two springs and what they share. */
+        struct SpringsDesign
+        {
+            std::array<SpringReverbEngine::SpringDesign, 2> springs;   // left, right
+            float dispersionG;
+            double dispersionMaxMs;    // the dispersion all-passes' longest delay
+            float sizeLow, sizeHigh;   // Size 0 and 1 scale the loops by these; sizeHigh is also their headroom
+            float wobbleSamples;       // how far the wobble moves a loop's length either way
 
-        // The feedback's band-pass corners as the design gives them, in radians per second (near
-        // 300 Hz and 3.8 kHz): the design's own numbers, not 2 pi f of round frequencies.
-        constexpr double lowCutRadiansPerSecond = 1884.9557;
-        constexpr double highCutRadiansPerSecond = 23876.105;
+            // The feedback's band-pass corners as the design gives them, in radians per second (near
+            // 300 Hz and 3.8 kHz): the design's own numbers, not 2 pi f of round frequencies.
+            double lowCutRadiansPerSecond, highCutRadiansPerSecond;
+
+            float dampingMaxHz, dampingMinHz;
+
+            // The feedback's saturation: tanh of the drive times the value, over the drive, so that
+            // small values pass at unity gain.
+            float drive;
+        };
+
+        constexpr SpringsDesign spring {
+            .springs = { {
+                { .lengthMs = 55.0f, .dispersionMs = { 2.1f, 3.3f, 4.7f, 6.1f, 7.9f }, .wobbleHz = 0.6f, .wobblePhase = 0.0f },
+                { .lengthMs = 61.0f, .dispersionMs = { 2.5f, 3.7f, 5.3f, 6.7f, 8.5f }, .wobbleHz = 0.7f, .wobblePhase = 1.7f },
+            } },
+            .dispersionG = 0.6f,
+            .dispersionMaxMs = 12.0,
+            .sizeLow = 0.7f,
+            .sizeHigh = 1.25f,
+            .wobbleSamples = 1.5f,
+            .lowCutRadiansPerSecond = 1884.9557,
+            .highCutRadiansPerSecond = 23876.105,
+            .dampingMaxHz = 8000.0f,
+            .dampingMinHz = 1200.0f,
+            .drive = 1.2f,
+        };
+
+        // Unity small-signal gain: 1 / 1.2 in float.
+        constexpr float saturationLevel = 1.0f / spring.drive;
+        static_assert (saturationLevel == 0.8333333f);
     }
 
     void SpringReverbEngine::prepare (const juce::dsp::ProcessSpec& spec)
     {
         sampleRate = spec.sampleRate;
-        lowCutCoefficient = (float) (1.0 - onePolePole (lowCutRadiansPerSecond, sampleRate));
-        highCutCoefficient = (float) (1.0 - onePolePole (highCutRadiansPerSecond, sampleRate));
+        lowCutCoefficient = (float) (1.0 - onePolePole (spring.lowCutRadiansPerSecond, sampleRate));
+        highCutCoefficient = (float) (1.0 - onePolePole (spring.highCutRadiansPerSecond, sampleRate));
 
-        prepareLoop (left, spec, dispersionDelaysMsL, 55.0f, 0.0f, 0.6f);
-        prepareLoop (right, spec, dispersionDelaysMsR, 61.0f, 1.7f, 0.7f);
+        prepareLoop (left, spec, spring.springs[0]);
+        prepareLoop (right, spec, spring.springs[1]);
 
         reset();
         setSize (size);
     }
 
-    void SpringReverbEngine::prepareLoop (SpringLoop& loop, const juce::dsp::ProcessSpec& spec, const float* dispersionMs, float lengthMs,
-                                          float startPhase, float rateHz)
+    void SpringReverbEngine::prepareLoop (SpringLoop& loop, const juce::dsp::ProcessSpec& spec, const SpringDesign& design)
     {
         for (size_t i = 0; i < loop.dispersion.size(); ++i)
         {
             auto& allpass = loop.dispersion[i];
-            allpass.line.setMaximumDelayInSamples ((int) std::floor (0.012 * spec.sampleRate) + 4);
-            allpass.g = 0.6f;
+            allpass.line.setMaximumDelayInSamples ((int) std::floor (msToSeconds (spring.dispersionMaxMs) * spec.sampleRate) + 4);
+            allpass.g = spring.dispersionG;
             allpass.line.setDelay (
-                std::min ((float) msToSamples (dispersionMs[i], spec.sampleRate), (float) allpass.line.getMaximumDelayInSamples()));
+                std::min ((float) msToSamples (design.dispersionMs[i], spec.sampleRate), (float) allpass.line.getMaximumDelayInSamples()));
         }
 
-        loop.nominalLength = loop.length = (float) msToSamples (lengthMs, spec.sampleRate);
-        loop.line.setMaximumDelayInSamples ((int) std::floor (sizeHigh * loop.nominalLength) + 8);
+        loop.nominalLength = loop.length = (float) msToSamples (design.lengthMs, spec.sampleRate);
+        loop.line.setMaximumDelayInSamples ((int) std::floor (spring.sizeHigh * loop.nominalLength) + 8);
         loop.delay = loop.length;
-        loop.wobble.prepare (rateHz, spec.sampleRate, startPhase);
+        loop.wobble.prepare (design.wobbleHz, spec.sampleRate, design.wobblePhase);
         loop.lowState = loop.bandState = loop.dampState = 0.0f;
     }
 
@@ -77,7 +115,7 @@ namespace vlm
         size = clampSetting (newSize, 0.0f, 1.0f);
 
         for (auto* loop : { &left, &right })
-            loop->length = loop->nominalLength * (sizeLow + (sizeHigh - sizeLow) * size);
+            loop->length = loop->nominalLength * (spring.sizeLow + (spring.sizeHigh - spring.sizeLow) * size);
 
         updateGains();
     }
@@ -90,7 +128,7 @@ namespace vlm
 
     void SpringReverbEngine::setDamping (float damping)
     {
-        dampingCoefficient = vlm::dampingCoefficient (damping, 8000.0f, 1200.0f, sampleRate);
+        dampingCoefficient = vlm::dampingCoefficient (damping, spring.dampingMaxHz, spring.dampingMinHz, sampleRate);
     }
 
     void SpringReverbEngine::updateGains()
@@ -103,7 +141,7 @@ namespace vlm
     forcedinline Value SpringReverbEngine::wobbledDelay (const SpringLoop& loop, Value sine) noexcept
     {
         const auto longest = (float) loop.line.getMaximumDelayInSamples();
-        return lanes::max (Value {} + 1.0f, lanes::min (Value {} + longest, (Value {} + loop.length) + wobbleSamples * sine));
+        return lanes::max (Value {} + 1.0f, lanes::min (Value {} + longest, (Value {} + loop.length) + spring.wobbleSamples * sine));
     }
 
     void SpringReverbEngine::moveWobble (SpringLoop& loop) noexcept
@@ -129,7 +167,7 @@ namespace vlm
     {
         // The wobble takes the delay at most wobbleSamples below the length (rounding keeps to that
         // bound); the delay set before a change of size may lie lower still.
-        return (int) std::min (loop.delay, std::max (1.0f, loop.length - wobbleSamples));
+        return (int) std::min (loop.delay, std::max (1.0f, loop.length - spring.wobbleSamples));
     }
 
     float SpringReverbEngine::filterReturn (SpringLoop& loop, float r) const noexcept
@@ -204,7 +242,7 @@ namespace vlm
             {
                 lanes::Floats x;
                 std::memcpy (&x, damped[c].data() + first, sizeof (x));
-                const auto y = tanhApprox (1.2f * x) * 0.8333333f;
+                const auto y = tanhApprox (spring.drive * x) * saturationLevel;
                 std::memcpy (saturated[c].data() + first, &y, sizeof (y));
             }
 

@@ -32,13 +32,15 @@ namespace vlm
             PhaseOscillator wobble;
         };
 
+        /** One spring's numbers, defined with the rest of the engine's design. */
+        struct SpringDesign;
+
         const SpringLoop& getLoop (int channel) const noexcept { return channel == 0 ? left : right; }
         float getGain (int channel) const noexcept { return channel == 0 ? gainL : gainR; }
         float getDampingCoefficient() const noexcept { return dampingCoefficient; }
 
     private:
-        void prepareLoop (SpringLoop& loop, const juce::dsp::ProcessSpec& spec, const float* dispersionMs, float lengthMs, float startPhase,
-                          float rateHz);
+        void prepareLoop (SpringLoop& loop, const juce::dsp::ProcessSpec& spec, const SpringDesign& design);
         /** m samples of each channel in place (m at most clearRun() of every loop): the loops'
             reads come before any of the run's writes, so each stage runs over the whole run. */
         template <size_t numLoops>

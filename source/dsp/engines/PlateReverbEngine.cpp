@@ -422,13 +422,12 @@ namespace vlm
         endStarting (starting);
     }
 
-    void PlateReverbEngine::runPiece (int n, std::array<float, 2> glidesAtStart, float* wetLeft, float* wetRight) noexcept
+    PlateReverbEngine::Halves PlateReverbEngine::diffuseInput (int n) noexcept
     {
         StereoDiffuser<8>::Channels diffused;
         diffuser.processBlock (run.mids.data(), run.sides.data(), n, diffused);
 
-        // What the diffused input gives each half; the run's feedback is added to it below.
-        std::array<std::array<float, processingChunk>, 2> fromInput;
+        Halves fromInput;
         for (size_t i = 0; i < (size_t) n; ++i)
         {
             std::array<float, 8> d;
@@ -439,83 +438,97 @@ namespace vlm
             fromInput[1][i] = tankInput<1> (d, std::make_index_sequence<8>());
         }
 
+        return fromInput;
+    }
+
+    void PlateReverbEngine::readTaps (size_t first, size_t last, int start, int m, int ahead) noexcept
+    {
+        for (auto k = first; k < last; ++k)
+            readTapInline (k, start, m, ahead);
+    }
+
+    void PlateReverbEngine::crossFeed (const Halves& fromInput, int start, int m) noexcept
+    {
+        const auto a = dampingCoefficient;
+        auto dampedA = tanks[0].damped, dampedB = tanks[1].damped;
+        auto blockerA = tanks[0].dcBlocker, blockerB = tanks[1].dcBlocker;
+
+        Halves blocked;
+
+        for (size_t i = 0; i < (size_t) m; ++i)
+        {
+            dampedA = (1.0f - a) * run.taps[0][i] + a * dampedA;
+            dampedB = (1.0f - a) * run.taps[1][i] + a * dampedB;
+            blocked[0][i] = (float) blockerA.process ((double) dampedA);
+            blocked[1][i] = (float) blockerB.process ((double) dampedB);
+        }
+
+        tanks[0].damped = dampedA;
+        tanks[1].damped = dampedB;
+        tanks[0].dcBlocker = blockerA;
+        tanks[1].dcBlocker = blockerB;
+
+        addSoftClip2Run (blocked[1].data(), gains[0], fromInput[0].data() + start, run.tankInput[0].data(), m);
+        addSoftClip2Run (blocked[0].data(), gains[1], fromInput[1].data() + start, run.tankInput[1].data(), m);
+    }
+
+    void PlateReverbEngine::runHalf (size_t t, int start, int m) noexcept
+    {
+        auto& tank = tanks[t];
+        auto* x = run.tankInput[t].data();
+        const auto* modulation = run.modulation[t].data() + start;
+        const auto g = tank.first.g;
+        std::array<float, processingChunk> written;
+
+        for (int first = 0; first < m; first += (int) lanes::width)
+        {
+            lanes::Floats input, wobble;
+            std::memcpy (&input, x + first, sizeof (input));
+            std::memcpy (&wobble, modulation + first, sizeof (wobble));
+
+            const auto delays = lanes::max (lanes::Floats {}, tank.firstDelaySamples + tank.firstModulationSamples * wobble);
+            const auto y = tank.first.line.readAhead (delays, first) - g * input;
+            const auto w = input + g * y;
+            std::memcpy (written.data() + first, &w, sizeof (w));
+            std::memcpy (x + first, &y, sizeof (y));
+        }
+
+        tank.first.line.push (written.data(), m);
+        tank.first.line.setDelay (std::max (0.0f, tank.firstDelaySamples + tank.firstModulationSamples * modulation[m - 1]));
+        tank.second.processBlock (x, m);
+        tank.delay.write (x, m);
+    }
+
+    void PlateReverbEngine::mixOutputs (int start, int m, float* wetLeft, float* wetRight) noexcept
+    {
+        constexpr auto eachOutputsTaps = std::make_index_sequence<tapsPerOutput>();
+
+        for (size_t i = 0; i < (size_t) m; ++i)
+        {
+            wetLeft[(size_t) start + i] = outputSum<Output::left> (run.taps, i, eachOutputsTaps);
+            wetRight[(size_t) start + i] = outputSum<Output::right> (run.taps, i, eachOutputsTaps);
+        }
+    }
+
+    void PlateReverbEngine::runPiece (int n, std::array<float, 2> glidesAtStart, float* wetLeft, float* wetRight) noexcept
+    {
+        const auto fromInput = diffuseInput (n);
+
         for (int start = 0; start < n;)
         {
             // The run's length depends on the glides where it starts.
-            const auto m = std::min (n - start, longestRun (start == 0 ? glidesAtStart
-                                                                       : std::array<float, 2> { run.glided[0][(size_t) start - 1],
-                                                                                                run.glided[1][(size_t) start - 1] }));
+            const auto glidesAtRun =
+                start == 0 ? glidesAtStart : std::array<float, 2> { run.glided[0][(size_t) start - 1], run.glided[1][(size_t) start - 1] };
+            const auto m = std::min (n - start, longestRun (glidesAtRun));
 
-            // The taps that feed the tanks.
-            for (size_t k = 0; k < feedingTaps; ++k)
-                readTapInline (k, start, m, 0);
-
-            // Damping, then a DC blocker, then across to the other half. These read only the
-            // feeding taps, so they run over the run ahead of the all-passes.
-            {
-                const auto a = dampingCoefficient;
-                auto dampedA = tanks[0].damped, dampedB = tanks[1].damped;
-                auto blockerA = tanks[0].dcBlocker, blockerB = tanks[1].dcBlocker;
-
-                std::array<std::array<float, processingChunk>, 2> blocked;
-
-                for (size_t i = 0; i < (size_t) m; ++i)
-                {
-                    dampedA = (1.0f - a) * run.taps[0][i] + a * dampedA;
-                    dampedB = (1.0f - a) * run.taps[1][i] + a * dampedB;
-                    blocked[0][i] = (float) blockerA.process ((double) dampedA);
-                    blocked[1][i] = (float) blockerB.process ((double) dampedB);
-                }
-
-                tanks[0].damped = dampedA;
-                tanks[1].damped = dampedB;
-                tanks[0].dcBlocker = blockerA;
-                tanks[1].dcBlocker = blockerB;
-
-                addSoftClip2Run (blocked[1].data(), gains[0], fromInput[0].data() + start, run.tankInput[0].data(), m);
-                addSoftClip2Run (blocked[0].data(), gains[1], fromInput[1].data() + start, run.tankInput[1].data(), m);
-            }
-
-            // Each half's two all-passes, a run at a time: the run is no longer than the first's
-            // shortest delay (longestRun), so the first's reads, eight at a time, reach only samples
-            // written before it; the second limits its own runs.
-            for (size_t t = 0; t < 2; ++t)
-            {
-                auto& tank = tanks[t];
-                auto* x = run.tankInput[t].data();
-                const auto* modulation = run.modulation[t].data() + start;
-                const auto g = tank.first.g;
-                std::array<float, processingChunk> written;
-
-                for (int first = 0; first < m; first += (int) lanes::width)
-                {
-                    lanes::Floats input, wobble;
-                    std::memcpy (&input, x + first, sizeof (input));
-                    std::memcpy (&wobble, modulation + first, sizeof (wobble));
-
-                    const auto delays = lanes::max (lanes::Floats {}, tank.firstDelaySamples + tank.firstModulationSamples * wobble);
-                    const auto y = tank.first.line.readAhead (delays, first) - g * input;
-                    const auto w = input + g * y;
-                    std::memcpy (written.data() + first, &w, sizeof (w));
-                    std::memcpy (x + first, &y, sizeof (y));
-                }
-
-                tank.first.line.push (written.data(), m);
-                tank.first.line.setDelay (std::max (0.0f, tank.firstDelaySamples + tank.firstModulationSamples * modulation[m - 1]));
-                tank.second.processBlock (x, m);
-                tank.delay.write (x, m);
-            }
-
-            // The output taps, each after its own sample's write.
-            for (size_t k = feedingTaps; k < plate.taps.size(); ++k)
-                readTapInline (k, start, m, 1 - m);
-
-            constexpr auto eachOutputsTaps = std::make_index_sequence<tapsPerOutput>();
-            for (size_t i = 0; i < (size_t) m; ++i)
-            {
-                wetLeft[(size_t) start + i] = outputSum<Output::left> (run.taps, i, eachOutputsTaps);
-                wetRight[(size_t) start + i] = outputSum<Output::right> (run.taps, i, eachOutputsTaps);
-            }
+            // The feeding taps are read before the run's writes, the output taps each after its own
+            // sample's write.
+            readTaps (0, feedingTaps, start, m, 0);
+            crossFeed (fromInput, start, m);
+            for (size_t t = 0; t < tanks.size(); ++t)
+                runHalf (t, start, m);
+            readTaps (feedingTaps, numTaps, start, m, 1 - m);
+            mixOutputs (start, m, wetLeft, wetRight);
 
             start += m;
         }

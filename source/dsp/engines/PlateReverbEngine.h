@@ -85,6 +85,28 @@ namespace vlm
             can. */
         forcedinline void runPiece (int n, std::array<float, 2> glidesAtStart, float* wetLeft, float* wetRight) noexcept;
 
+        // The stages of runPiece, in order, each forced inline into it. A run is the m samples from
+        // the piece's sample `start` on.
+        using Halves = std::array<std::array<float, processingChunk>, 2>;   // a piece's values for half A and half B
+
+        /** The piece's input through the diffuser, summed into what each half takes from it. */
+        forcedinline Halves diffuseInput (int n) noexcept;
+
+        /** The run's reads of taps first .. last - 1 (readTapInline). */
+        forcedinline void readTaps (size_t first, size_t last, int start, int m, int ahead) noexcept;
+
+        /** Each half's feeding tap damped, DC-blocked, given its decay gain and clipped, then added
+            across to what the input gives the other half: the run's tank inputs. */
+        forcedinline void crossFeed (const Halves& fromInput, int start, int m) noexcept;
+
+        /** Half t's two all-passes over its run of tank input, then into its tank delay. The run is
+            no longer than the first all-pass's shortest delay (longestRun), so its reads, eight at a
+            time, reach only samples written before the run; the second limits its own runs. */
+        forcedinline void runHalf (size_t t, int start, int m) noexcept;
+
+        /** The run's output samples: each output's taps, weighted and summed. */
+        forcedinline void mixOutputs (int start, int m, float* wetLeft, float* wetRight) noexcept;
+
         /** Moves the tank delays' glides and oscillators on by one sample, as startPiece does for
             each sample; returns the oscillators' values. */
         std::array<float, 2> moveTanks() noexcept;

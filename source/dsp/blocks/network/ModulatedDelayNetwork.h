@@ -1,16 +1,14 @@
 #pragma once
 
-#include "dsp/blocks/ClampSetting.h"
-#include "dsp/blocks/Decay.h"
-#include "dsp/blocks/Milliseconds.h"
-#include "dsp/blocks/Oscillators.h"
+#include "dsp/blocks/ProcessingChunk.h"
 #include "dsp/blocks/SoftClip.h"
 #include "dsp/blocks/delays/DelayGlide.h"
 #include "dsp/blocks/delays/DelayLineBank.h"
 #include "dsp/blocks/diffusion/StereoDiffuser.h"
-#include "dsp/blocks/filters/Damping.h"
-#include "dsp/blocks/filters/OnePole.h"
-#include "dsp/blocks/network/Primes.h"
+#include "dsp/blocks/lanes/LineLanes.h"
+#include "dsp/blocks/network/NetworkTuning.h"
+
+#include <juce_core/juce_core.h>
 
 #include <algorithm>
 #include <array>
@@ -19,22 +17,6 @@
 
 namespace vlm
 {
-    /** What makes one network algorithm sound like itself: its line tables and constants. */
-    template <std::size_t N>
-    struct NetworkDesign
-    {
-        // Line by line: the length, the modulation rate and the feedback's polarity.
-        std::array<float, N> baseDelayMs, lfoRatesHz, lineSignPattern;
-        float depthBaseMs;                  // line j is modulated by depthBaseMs + 0.009 j ms
-        float phaseStep;                    // line j's oscillator starts at phaseStep x j radians
-        float scaleLo, scaleHi;             // Size 0 and 1 scale the lines by these; scaleHi is also the headroom
-        float lowBandFactor;                // below ~180 Hz the decay lasts this many times longer
-        float dampingMaxHz, dampingMinHz;   // the damping corner at Damping 0 and 1
-        float diffuserSpanMs;               // the StereoDiffuser's span and seed
-        unsigned diffuserSeed;
-        float startDecaySeconds, startDampingCoefficient;   // until the setters are first called
-    };
-
     /** Passes each line's damped values on unchanged; engines with an extra stage in the loop give
         their own (lane group, eight values) -> eight values. */
     struct NoLineInsert
@@ -42,62 +24,35 @@ namespace vlm
         lanes::Floats operator() (size_t, lanes::Floats s) const noexcept { return s; }
     };
 
-    /** The feedback delay network shared by the network algorithms: N modulated, cubic-read lines,
-        a Householder mix with a rotation and polarity pattern, per-line damping and two-band decay,
-        fed by an N-channel stereo diffuser. Per-line values are kept eight lines side by side. */
+    /** The feedback delay network shared by the network algorithms, as it runs: N modulated,
+        cubic-read lines, a Householder mix with a rotation and polarity pattern, per-line damping and
+        two-band decay, fed by an N-channel stereo diffuser. What the design and the settings make of
+        the lines (their delays, depths and gains) is its NetworkTuning; this holds what moves from
+        sample to sample (the lines, glides, oscillators and filter states) and the loop. Per-line
+        values are kept eight lines side by side. */
     template <std::size_t N>
     class ModulatedDelayNetwork
     {
     public:
         static constexpr int numLines = (int) N;
-        static constexpr float maxLoopGain = 0.99999f;
-        static constexpr double lowBandCornerHz = 180.0;   // below it, the decay lasts lowBandFactor times longer
 
         using Floats = lanes::Lines<lanes::Floats, N>;
         using Doubles = lanes::Lines<lanes::Doubles, N>;
 
-        explicit ModulatedDelayNetwork (const NetworkDesign<N>& d) :
-            design (d), decaySeconds (d.startDecaySeconds), dampingCoefficient (d.startDampingCoefficient)
-        {}
+        explicit ModulatedDelayNetwork (const NetworkDesign<N>& d) : tuning (d) {}
 
-        void prepare (double newSampleRate)
+        void prepare (double sampleRate)
         {
-            sampleRate = newSampleRate;
-            std::array<int, N> lengths;
-
-            for (size_t k = 0; k < N; ++k)
-            {
-                const auto j = (int) k;
-                base[k] = (float) msToSamples (design.baseDelayMs[k], sampleRate);
-
-                lengths[k] = std::max (8, (int) std::floor (0.002 * sampleRate + (double) design.scaleHi * base[k]) + 132);
-                lanes::set (maxDelay, k, (float) (lengths[k] - 3));
-
-                // Times 0.001 rather than msToSamples's division by 1000, which rounds otherwise: the
-                // depths are what the network was tuned with.
-                lanes::set (depth, k, (float) ((double) (design.depthBaseMs + 0.009f * (float) j) * sampleRate * 0.001));
-
-                // Each lane of the oscillators is prepared as a single SineRotator would be.
-                SineRotator<> oscillator;
-                oscillator.prepare ((double) design.lfoRatesHz[k], sampleRate, design.phaseStep * (float) j);
-                auto& lanesOf = oscillators[k / lanes::width];
-                const auto lane = k % lanes::width;
-                lanesOf.step[lane] = oscillator.step;
-                lanesOf.cosW[lane] = oscillator.cosW;
-                lanesOf.sinW[lane] = oscillator.sinW;
-                lanesOf.x[lane] = oscillator.x;
-                lanesOf.y[lane] = oscillator.y;
-
-                lanes::set (sign, k, design.lineSignPattern[k]);
-            }
-
-            lines.setSizes (lengths);
+            tuning.prepare (sampleRate);
+            lines.setSizes (tuning.getLineLengths());
+            oscillators = tuning.getStartingOscillators();
             jumpSamples = -1;
-            lanes::fill (lowBandCoefficient, (float) (1.0 - onePolePoleAtHz (lowBandCornerHz, sampleRate)));
+
+            const auto& design = tuning.getDesign();
             diffuser.prepare (sampleRate, design.diffuserSpanMs, design.diffuserSeed);
 
             reset();
-            updateTargetDelays();
+            glides.target = tuning.getTargetDelays();
         }
 
         void reset()
@@ -109,22 +64,15 @@ namespace vlm
             glides.restart();
         }
 
+        /** The lines glide to the delays the new Size asks for. */
         void setSize (float newSize)
         {
-            size = clampSetting (newSize, 0.0f, 1.0f);
-            updateTargetDelays();
+            tuning.setSize (newSize);
+            glides.target = tuning.getTargetDelays();
         }
 
-        void setDecay (float newDecaySeconds)
-        {
-            decaySeconds = clampDecay (newDecaySeconds);
-            updateFeedbackGains();
-        }
-
-        void setDamping (float damping)
-        {
-            dampingCoefficient = vlm::dampingCoefficient (damping, design.dampingMaxHz, design.dampingMinHz, sampleRate);
-        }
+        void setDecay (float newDecaySeconds) { tuning.setDecay (newDecaySeconds); }
+        void setDamping (float damping) { tuning.setDamping (damping); }
 
         /** n <= processingChunk samples of mid = (L + R) / 2 and side = (L - R) / 2 through the
             network, writing its two output sums. Each line's feedback is damped, given its two-band
@@ -142,7 +90,11 @@ namespace vlm
                          [this, &insert] (const Floats& y, float householder)
                          {
                 const auto mixed = rotatedByThree (y);
-                const auto a = dampingCoefficient;
+                const auto a = tuning.getDampingCoefficient();
+                const auto& sign = tuning.getSigns();
+                const auto& lowBandCoefficient = tuning.getLowBandCoefficients();
+                const auto& gainDirect = tuning.getGainsDirect();
+                const auto& gainLow = tuning.getGainsLow();
                 Floats v;
 
                 for (size_t group = 0; group < v.size(); ++group)
@@ -190,6 +142,8 @@ namespace vlm
                 const auto gliding = isGliding();
                 auto oscillator = oscillators;
                 auto glide = glides.current;
+                const auto& depth = tuning.getDepths();
+                const auto& maxDelay = tuning.getMaxDelays();
 
                 for (int i = 0; i < m; ++i)
                 {
@@ -270,15 +224,15 @@ namespace vlm
         // What the setters computed, for the engines' tests and measurements.
         float getTargetDelay (int j) const { return lanes::get (glides.target, (size_t) j); }
         float getCurrentDelay (int j) const { return lanes::get (glides.current, (size_t) j); }
-        const Floats& getLineSigns() const { return sign; }
-        float getGainDirect (int j) const { return lanes::get (gainDirect, (size_t) j); }
-        float getGainLow (int j) const { return lanes::get (gainLow, (size_t) j); }
+        const Floats& getLineSigns() const { return tuning.getSigns(); }
+        float getGainDirect (int j) const { return lanes::get (tuning.getGainsDirect(), (size_t) j); }
+        float getGainLow (int j) const { return lanes::get (tuning.getGainsLow(), (size_t) j); }
 
         /** Every line's direct decay gain: for an engine with a line stage of its own (Shimmer),
             whose lines decay with this gain alone. */
-        const Floats& getGainsDirect() const noexcept { return gainDirect; }
-        float getDampingCoefficient() const { return dampingCoefficient; }
-        float getSize() const { return size; }
+        const Floats& getGainsDirect() const noexcept { return tuning.getGainsDirect(); }
+        float getDampingCoefficient() const { return tuning.getDampingCoefficient(); }
+        float getSize() const { return tuning.getSize(); }
         int getLineLength (int j) const { return lines.getSize (j); }
 
     private:
@@ -321,7 +275,8 @@ namespace vlm
 
             for (size_t j = 0; j < N; ++j)
             {
-                const auto low = std::min (lanes::get (glides.current, j), lanes::get (glides.target, j)) - lanes::get (depth, j);
+                const auto low =
+                    std::min (lanes::get (glides.current, j), lanes::get (glides.target, j)) - lanes::get (tuning.getDepths(), j);
                 shortest = std::min (shortest, low);
             }
 
@@ -404,50 +359,16 @@ namespace vlm
             return false;
         }
 
-        void updateTargetDelays()
-        {
-            const auto scale = design.scaleLo + (design.scaleHi - design.scaleLo) * size;
-
-            for (size_t j = 0; j < N; ++j)
-                lanes::set (glides.target, j, (float) Primes::nearest ((int) std::round (base[j] * scale)));
-
-            updateFeedbackGains();
-        }
-
-        void updateFeedbackGains()
-        {
-            const auto lowBandDecaySeconds = design.lowBandFactor * decaySeconds;
-
-            for (size_t j = 0; j < N; ++j)
-            {
-                const auto d = (double) lanes::get (glides.target, j);
-                const auto gHigh = gainForT60 (d, decaySeconds, sampleRate);
-                const auto gLow = gainForT60 (d, lowBandDecaySeconds, sampleRate);
-
-                const auto direct = std::min (gHigh, maxLoopGain);
-                lanes::set (gainDirect, j, direct);
-                lanes::set (gainLow, j, std::max (std::min (gLow, maxLoopGain), direct) - direct);
-            }
-        }
-
-        NetworkDesign<N> design;
-        double sampleRate = 44100.0;
-        float size = 0.5f;
-        float decaySeconds;
-        float dampingCoefficient;   // the lines' one-pole low-pass: y = a y + (1 - a) x
+        NetworkTuning<N> tuning;
 
         DelayLineBank<N> lines;
         StereoDiffuser<N> diffuser;
         Run run;
-
-        std::array<float, N> base {};
         int jumpSamples = -1;
 
         DelayGlides<lanes::Floats, N / lanes::width> glides;
-        std::array<SineRotator<lanes::Doubles>, N / lanes::width> oscillators;
-        Floats depth {}, sign {}, maxDelay {}, dampingState {};
-        Floats gainDirect {}, gainLow {}, lowState {};
-        Floats lowBandCoefficient {};   // the low band's one-pole step 1 - a (180 Hz), the same in every lane
+        typename NetworkTuning<N>::Oscillators oscillators;
+        Floats dampingState {}, lowState {};
         Doubles jumpCos {}, jumpSin {};
     };
 

@@ -1,6 +1,6 @@
 // What hosts and users throw at the plug-in: any block size, any sample rate, hostile samples.
 
-#include "dsp/reverb/ReverbEngineFactory.h"
+#include "dsp/engines/ReverbEngineFactory.h"
 #include "support/DecayAnalysis.h"
 #include "support/ProcessorFixture.h"
 #include "support/TestSignals.h"

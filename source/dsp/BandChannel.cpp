@@ -1,6 +1,8 @@
 #include "dsp/BandChannel.h"
 
-#include "dsp/SmoothedRamp.h"
+#include "dsp/blocks/Milliseconds.h"
+#include "dsp/blocks/SmoothedRamp.h"
+#include "dsp/vocabulary/Ranges.h"
 
 namespace vlm
 {
@@ -44,10 +46,11 @@ namespace vlm
     {
         const auto rate = spec.sampleRate;
 
-        preDelayLine.prepare ((int) (0.25 * rate) + 1, (int) spec.numChannels);
+        // Room for the longest pre-delay, as its seconds times the rate.
+        preDelayLine.prepare ((int) (msToSeconds ((double) maxPreDelayMs) * rate) + 1, (int) spec.numChannels);
 
         preDelaySmoother.reset (rampSamples (preDelayRampSeconds, rate));
-        preDelaySmoother.setCurrentAndTargetValue (settings.preDelayMs * (float) rate / 1000.0f);
+        preDelaySmoother.setCurrentAndTargetValue (msToSamples (settings.preDelayMs, (float) rate));
 
         slot.prepare (spec, ReverbEngineSlot::typeIndexFor (settings.reverbType));
 
@@ -157,7 +160,7 @@ namespace vlm
     void BandChannel::applyPreDelay (juce::dsp::AudioBlock<float>& block, float preDelayMs, double sampleRate) noexcept
     {
         // One glide shared by all channels; while it rests, one delay for the block.
-        preDelaySmoother.setTargetValue ((float) sampleRate * preDelayMs / 1000.0f);
+        preDelaySmoother.setTargetValue (msToSamples (preDelayMs, (float) sampleRate));
         const auto gliding = preDelaySmoother.isSmoothing();
 
         if (gliding)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dsp/BandSettings.h"
-#include "dsp/PreDelayLine.h"
-#include "dsp/reverb/ReverbEngineSlot.h"
+#include "dsp/blocks/delays/PreDelayLine.h"
+#include "dsp/engines/ReverbEngineSlot.h"
+#include "dsp/vocabulary/BandSettings.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -12,20 +12,6 @@
 
 namespace vlm
 {
-    /** The solo rule: while any band is soloed only the soloed bands are heard; with none soloed,
-        all are. */
-    template <size_t NumBands>
-    std::array<bool, NumBands> audibleBands (const std::array<bool, NumBands>& soloed) noexcept
-    {
-        for (auto s : soloed)
-            if (s)
-                return soloed;
-
-        std::array<bool, NumBands> all;
-        all.fill (true);
-        return all;
-    }
-
     /** One crossover band of a stereo (or mono) signal, processed in place: pre-delay, the band's
         reverb, stereo width of the reverb, the reverb added to the untouched band at the Dry/Wet
         level, the reverb on/off fade and the solo gain. It sees plain settings only; the processor

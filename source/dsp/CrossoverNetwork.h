@@ -2,7 +2,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
-#include "dsp/reverb/LineLanes.h"
+#include "dsp/blocks/lanes/VectorLanes.h"
+#include "dsp/vocabulary/BandSettings.h"
 
 #include <array>
 #include <cstring>
@@ -166,7 +167,7 @@ namespace vlm
     class CrossoverNetwork
     {
     public:
-        static constexpr int numBands = 4;
+        static constexpr int numBands = MultibandSettings::numBands;
 
         void prepare (const juce::dsp::ProcessSpec& spec);
         void reset();

@@ -1,8 +1,9 @@
 #include "dsp/MultibandReverb.h"
 
-#include "dsp/FiniteSample.h"
-#include "dsp/SmoothedRamp.h"
-#include "dsp/reverb/Nyquist.h"
+#include "dsp/blocks/FiniteSample.h"
+#include "dsp/blocks/SmoothedRamp.h"
+#include "dsp/blocks/filters/Nyquist.h"
+#include "dsp/vocabulary/Ranges.h"
 
 namespace vlm
 {
@@ -10,7 +11,6 @@ namespace vlm
     {
         constexpr double crossoverGlideSeconds = 0.03;
         constexpr double gainRampSeconds = 0.02;
-        constexpr float minimumSplitHz = 20.0f;
         constexpr float minimumSplitRatio = 1.05f;
     }
 
@@ -18,7 +18,7 @@ namespace vlm
     {
         const auto top = nyquistLimit (sampleRate);
 
-        const auto f1 = r1 < minimumSplitHz ? minimumSplitHz : std::min (top, r1);
+        const auto f1 = r1 < minCrossoverHz ? minCrossoverHz : std::min (top, r1);
         const auto low2 = std::min (top, minimumSplitRatio * f1);
         const auto f2 = r2 < low2 ? low2 : std::min (top, r2);
         const auto low3 = std::min (top, minimumSplitRatio * f2);

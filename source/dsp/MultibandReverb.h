@@ -2,6 +2,8 @@
 
 #include "dsp/BandChannel.h"
 #include "dsp/CrossoverNetwork.h"
+#include "dsp/vocabulary/BandSettings.h"
+#include "dsp/vocabulary/SoloRule.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -10,20 +12,6 @@
 
 namespace vlm
 {
-    /** What the whole path needs for one block, in the parameters' own units: raw values, as the
-        processor reads them (the path limits the split frequencies itself). The defaults are the
-        parameters' defaults. */
-    struct MultibandSettings
-    {
-        static constexpr int numBands = CrossoverNetwork::numBands;
-
-        float inputGainDb = 0.0f;
-        float outputGainDb = 0.0f;
-        std::array<float, numBands - 1> crossoverHz { 200.0f, 1000.0f, 5000.0f };
-        std::array<BandSettings, numBands> bands {};
-        std::array<bool, numBands> soloed {};
-    };
-
     /** The audio path of a block no longer than the prepared size: input gain, the four-way split,
         the four band channels under the solo rule, their sum and the output gain. A block of silent
         input whose bands have all gone idle passes as silence without running the crossover. */

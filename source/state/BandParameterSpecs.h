@@ -1,7 +1,8 @@
 #pragma once
 
-#include "dsp/BandSettings.h"
-#include "dsp/reverb/ReverbType.h"
+#include "dsp/vocabulary/BandSettings.h"
+#include "dsp/vocabulary/Ranges.h"
+#include "dsp/vocabulary/ReverbType.h"
 #include "state/ParameterIDs.h"
 
 #include <array>
@@ -56,7 +57,7 @@ namespace vlm
           .setting = &BandSettings::reverbType },
         { .suffix = ParamIDs::preDelayMs,
           .name = " Pre-Delay",
-          .end = 250.0f,
+          .end = maxPreDelayMs,
           .interval = 0.1f,
           .defaultValue = bandDefaults.preDelayMs,
           .unit = "ms",
@@ -70,8 +71,8 @@ namespace vlm
           .setting = &BandSettings::size },
         { .suffix = ParamIDs::decay,
           .name = " Decay",
-          .start = 50.0f,
-          .end = 10000.0f,
+          .start = minDecayMs,
+          .end = maxDecayMs,
           .centre = 400.0f,
           .defaultValue = bandDefaults.decayMs,
           .unit = "ms",

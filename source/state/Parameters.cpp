@@ -1,6 +1,7 @@
 #include "state/Parameters.h"
 
-#include "dsp/MultibandReverb.h"
+#include "dsp/vocabulary/BandSettings.h"
+#include "dsp/vocabulary/Ranges.h"
 
 namespace vlm
 {
@@ -120,7 +121,7 @@ namespace vlm
         juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
         constexpr MultibandSettings defaults;
-        const auto crossoverRange = skewedRange (20.0f, 20000.0f, 1000.0f);
+        const auto crossoverRange = skewedRange (minCrossoverHz, maxCrossoverHz, 1000.0f);
         const auto gainRange = Range (-24.0f, 24.0f, 0.01f);
 
         const std::array<const char*, 3> crossovers { ParamIDs::crossoverFreq1, ParamIDs::crossoverFreq2, ParamIDs::crossoverFreq3 };

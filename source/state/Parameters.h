@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/CrossoverNetwork.h"
+#include "dsp/vocabulary/BandSettings.h"
 #include "state/BandParameterSpecs.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -21,7 +21,7 @@ namespace vlm
     namespace BandDefs
     {
         /** One set of band parameters per crossover band. */
-        inline constexpr int count = CrossoverNetwork::numBands;
+        inline constexpr int count = MultibandSettings::numBands;
         inline const std::array<juce::String, count> names { "Low", "Low-Mid", "High-Mid", "High" };
     }
 

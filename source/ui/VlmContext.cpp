@@ -2,7 +2,8 @@
 #include "ui/VlmLayout.h"
 
 #include "PluginProcessor.h"
-#include "dsp/BandChannel.h"
+#include "dsp/vocabulary/Ranges.h"
+#include "dsp/vocabulary/SoloRule.h"
 #include "state/Parameters.h"
 
 #include <cmath>
@@ -19,7 +20,9 @@ namespace vlm::ui
         {
             return layout::r_display.getWidth();
         }
+        // The display's axis spans the crossovers' range, three decades.
         constexpr float lnThreeDecades = 6.9077554f;
+        static_assert (maxCrossoverHz == minCrossoverHz * 1000.0f);
 
         const char* crossoverID (int index)
         {
@@ -34,10 +37,10 @@ namespace vlm::ui
 
     float xForFrequency (float hz)
     {
-        if (hz < 20.0f)
+        if (hz < minCrossoverHz)
             return axisLeft();
 
-        return axisLeft() + axisWidth() * std::log (std::min (hz, 20000.0f) / 20.0f) / lnThreeDecades;
+        return axisLeft() + axisWidth() * std::log (std::min (hz, maxCrossoverHz) / minCrossoverHz) / lnThreeDecades;
     }
 
     float frequencyForX (float x)
@@ -45,9 +48,9 @@ namespace vlm::ui
         const auto o = (x - axisLeft()) / axisWidth();
 
         if (o < 0.0f)
-            return 20.0f;
+            return minCrossoverHz;
 
-        return 20.0f * std::pow (1000.0f, std::min (o, 1.0f));
+        return minCrossoverHz * std::pow (maxCrossoverHz / minCrossoverHz, std::min (o, 1.0f));
     }
 
     //==============================================================================
@@ -207,7 +210,7 @@ namespace vlm::ui
     {
         return [&context, index] (const juce::String& s)
         {
-            const auto hz = juce::jlimit (20.0, 20000.0, parseDisplayValue (ParamKind::Frequency, s));
+            const auto hz = juce::jlimit ((double) minCrossoverHz, (double) maxCrossoverHz, parseDisplayValue (ParamKind::Frequency, s));
             context.setCrossover (index, (float) hz);
             };
     }

@@ -2,7 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "dsp/reverb/ReverbType.h"
+#include "dsp/vocabulary/ReverbType.h"
 #include "state/Parameters.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #include "dsp/BandChannel.h"
+#include "dsp/vocabulary/SoloRule.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "dsp/reverb/DiffuserAllpass.h"
-#include "dsp/reverb/StereoDiffuser.h"
+#include "dsp/blocks/diffusion/DiffuserAllpass.h"
+#include "dsp/blocks/diffusion/StereoDiffuser.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // Spring, Reverse, Gated and Shimmer: the behaviour that makes each of them what it is.
 
-#include "dsp/reverb/GatedReverbEngine.h"
-#include "dsp/reverb/ReverseReverbEngine.h"
-#include "dsp/reverb/ShimmerReverbEngine.h"
-#include "dsp/reverb/SpringReverbEngine.h"
+#include "dsp/engines/GatedReverbEngine.h"
+#include "dsp/engines/ReverseReverbEngine.h"
+#include "dsp/engines/ShimmerReverbEngine.h"
+#include "dsp/engines/SpringReverbEngine.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // What every reverb engine promises the slot, checked for each of the nine types.
 
-#include "dsp/reverb/ReverbEngineFactory.h"
+#include "dsp/engines/ReverbEngineFactory.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "dsp/reverb/ReverbEngineSlot.h"
+#include "dsp/engines/ReverbEngineSlot.h"
 
 #include <gtest/gtest.h>
 

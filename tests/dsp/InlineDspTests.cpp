@@ -1,10 +1,10 @@
 // The engines' inline delay lines and filters stand in for the framework's on every sample; each
 // must give the framework's result to the bit, in the ways the engines use them, edges included.
 
-#include "dsp/reverb/Biquad.h"
-#include "dsp/reverb/DelayLine.h"
-#include "dsp/reverb/DelayLineBank.h"
-#include "dsp/reverb/FastMath.h"
+#include "dsp/blocks/FastMath.h"
+#include "dsp/blocks/delays/DelayLine.h"
+#include "dsp/blocks/delays/DelayLineBank.h"
+#include "dsp/blocks/filters/Biquad.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>

@@ -1,14 +1,15 @@
 // The network algorithms' own numbers: prime line lengths, decay gains, damping corners and the
 // few stages each adds to the shared core.
 
-#include "dsp/reverb/AmbienceReverbEngine.h"
-#include "dsp/reverb/ChamberReverbEngine.h"
-#include "dsp/reverb/HallReverbEngine.h"
-#include "dsp/reverb/PlateReverbEngine.h"
-#include "dsp/reverb/PresenceFilter.h"
-#include "dsp/reverb/Primes.h"
-#include "dsp/reverb/ReverbEngineFactory.h"
-#include "dsp/reverb/RoomReverbEngine.h"
+#include "dsp/blocks/SoftClip.h"
+#include "dsp/blocks/filters/PresenceFilter.h"
+#include "dsp/blocks/network/Primes.h"
+#include "dsp/engines/AmbienceReverbEngine.h"
+#include "dsp/engines/ChamberReverbEngine.h"
+#include "dsp/engines/HallReverbEngine.h"
+#include "dsp/engines/PlateReverbEngine.h"
+#include "dsp/engines/ReverbEngineFactory.h"
+#include "dsp/engines/RoomReverbEngine.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>

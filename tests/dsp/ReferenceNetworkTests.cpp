@@ -3,9 +3,10 @@
 // modulo rings and one line at a time, renders the same input; the engines must match it to
 // within -120 dBFS.
 
-#include "dsp/reverb/AmbienceReverbEngine.h"
-#include "dsp/reverb/Primes.h"
-#include "dsp/reverb/RoomReverbEngine.h"
+#include "dsp/blocks/SoftClip.h"
+#include "dsp/blocks/network/Primes.h"
+#include "dsp/engines/AmbienceReverbEngine.h"
+#include "dsp/engines/RoomReverbEngine.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>

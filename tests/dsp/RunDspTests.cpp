@@ -2,10 +2,10 @@
 // values side by side where it can); each such stage must give what it gives a sample at a time, to
 // the bit, and so must the engine as a whole.
 
-#include "dsp/reverb/Biquad.h"
-#include "dsp/reverb/DelayLine.h"
-#include "dsp/reverb/MirroredRing.h"
-#include "dsp/reverb/PlateReverbEngine.h"
+#include "dsp/blocks/delays/DelayLine.h"
+#include "dsp/blocks/delays/MirroredRing.h"
+#include "dsp/blocks/filters/Biquad.h"
+#include "dsp/engines/PlateReverbEngine.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/reverb/IReverbEngine.h"
+#include "dsp/engines/IReverbEngine.h"
 
 #include <cmath>
 #include <vector>

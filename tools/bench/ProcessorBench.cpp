@@ -6,7 +6,7 @@
 
 #include "PluginProcessor.h"
 #include "ThreadCpu.h"
-#include "dsp/reverb/ReverbEngineFactory.h"
+#include "dsp/engines/ReverbEngineFactory.h"
 #include "state/BandParameterSpecs.h"
 
 #include <benchmark/benchmark.h>

@@ -6,7 +6,7 @@
 #include "CommandLine.h"
 #include "DecayAnalysis.h"
 #include "MeasureOptions.h"
-#include "dsp/reverb/ReverbEngineFactory.h"
+#include "dsp/engines/ReverbEngineFactory.h"
 
 #include <juce_events/juce_events.h>
 

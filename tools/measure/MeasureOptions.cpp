@@ -1,5 +1,7 @@
 #include "MeasureOptions.h"
 
+#include "dsp/blocks/Decay.h"
+
 #include "CommandLine.h"
 
 #include <cmath>
@@ -9,7 +11,7 @@ using namespace vlm;
 
 namespace
 {
-    constexpr float shortestDecay = 0.05f, longestDecay = 10.0f;   // seconds, the engines' setDecay range
+    constexpr float shortestDecay = minDecaySeconds, longestDecay = maxDecaySeconds;   // the engines' setDecay range
 
     std::optional<double> number (const juce::String& text)
     {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/reverb/ReverbType.h"
+#include "dsp/vocabulary/ReverbType.h"
 
 #include <juce_core/juce_core.h>
 

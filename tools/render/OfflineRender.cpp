@@ -2,7 +2,7 @@
 
 #include "ParameterSetting.h"
 #include "PresetByName.h"
-#include "dsp/reverb/Nyquist.h"
+#include "dsp/blocks/filters/Nyquist.h"
 #include "state/ParameterIDs.h"
 #include "state/StateBlob.h"
 

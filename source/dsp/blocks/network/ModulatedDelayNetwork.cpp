@@ -1,0 +1,33 @@
+#include "dsp/blocks/network/ModulatedDelayNetwork.h"
+#include "dsp/blocks/lanes/VectorClones.h"
+
+namespace vlm
+{
+    namespace
+    {
+        // The plain networks' loops, compiled for AVX2 as well (VectorClones.h).
+        VELMORA_AVX2_CLONES void processEightLines (ModulatedDelayNetwork<8>& network, const float* mid, const float* side, int n,
+                                                    float* left, float* right) noexcept
+        {
+            network.processInserting (mid, side, n, left, right, NoLineInsert {});
+        }
+
+        VELMORA_AVX2_CLONES void processSixteenLines (ModulatedDelayNetwork<16>& network, const float* mid, const float* side, int n,
+                                                      float* left, float* right) noexcept
+        {
+            network.processInserting (mid, side, n, left, right, NoLineInsert {});
+        }
+    }
+
+    template <>
+    void ModulatedDelayNetwork<8>::process (const float* mid, const float* side, int n, float* left, float* right) noexcept
+    {
+        processEightLines (*this, mid, side, n, left, right);
+    }
+
+    template <>
+    void ModulatedDelayNetwork<16>::process (const float* mid, const float* side, int n, float* left, float* right) noexcept
+    {
+        processSixteenLines (*this, mid, side, n, left, right);
+    }
+}

@@ -63,9 +63,12 @@ namespace vlm
             blocker.reset();
     }
 
-    VELMORA_AVX2_CLONES void ChamberReverbEngine::processNetwork (const MidSide& input, int n, float* left, float* right) noexcept
+    void ChamberReverbEngine::processNetwork (const MidSide& input, int n, float* left, float* right) noexcept
     {
-        network.processInserting (input.mid.data(), input.side.data(), n, left, right, dcBlockers);
+        vectorClones::run ([this, &input, n, left, right] () VELMORA_LOOP
+        {
+            network.processInserting (input.mid.data(), input.side.data(), n, left, right, dcBlockers);
+        });
     }
 
     void ChamberReverbEngine::process (juce::dsp::AudioBlock<float>& block)

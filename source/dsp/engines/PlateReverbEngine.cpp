@@ -540,57 +540,60 @@ namespace vlm
         outputAllpasses[3].processBlock (wetRight, n);
     }
 
-    VELMORA_AVX2_CLONES void PlateReverbEngine::processBlock (const float* left, const float* right, float* outLeft, float* outRight,
-                                                              int numSamples) noexcept
+    void PlateReverbEngine::processBlock (const float* left, const float* right, float* outLeft, float* outRight,
+                                          int numSamples) noexcept
     {
-        if (numSamples <= 0)
-            return;
-
-        glides.startIfRestarted();
-
-        auto n = std::min (processingChunk, numSamples);
-        auto glidesAtStart = glides.current;
-        startPiece (left, right, n);
-
-        for (int start = 0; start < numSamples; start += processingChunk)
+        vectorClones::run ([this, left, right, outLeft, outRight, numSamples] () VELMORA_LOOP
         {
-            std::array<float, processingChunk> wetLeft, wetRight;
-            runPiece (n, glidesAtStart, wetLeft.data(), wetRight.data());
+            if (numSamples <= 0)
+                return;
 
-            // The presence lift of this piece beside the input filters, the oscillators and the
-            // glides of the next, whose input is not yet overwritten: two chains of dependent
-            // steps side by side instead of one after the other.
-            const auto next = start + processingChunk;
-            const auto nextN = std::min (processingChunk, numSamples - next);
-            glidesAtStart = glides.current;
+            glides.startIfRestarted();
 
-            if (nextN == n)
+            auto n = std::min (processingChunk, numSamples);
+            auto glidesAtStart = glides.current;
+            startPiece (left, right, n);
+
+            for (int start = 0; start < numSamples; start += processingChunk)
             {
-                auto presenceLeft = presence.startLeft(), presenceRight = presence.startRight();
-                auto starting = beginStarting();
+                std::array<float, processingChunk> wetLeft, wetRight;
+                runPiece (n, glidesAtStart, wetLeft.data(), wetRight.data());
 
-                for (size_t i = 0; i < (size_t) n; ++i)
+                // The presence lift of this piece beside the input filters, the oscillators and the
+                // glides of the next, whose input is not yet overwritten: two chains of dependent
+                // steps side by side instead of one after the other.
+                const auto next = start + processingChunk;
+                const auto nextN = std::min (processingChunk, numSamples - next);
+                glidesAtStart = glides.current;
+
+                if (nextN == n)
                 {
-                    wetLeft[i] = presenceLeft.processSample (wetLeft[i]);
-                    wetRight[i] = presenceRight.processSample (wetRight[i]);
-                    startSample (starting, left + next, right + next, i);
+                    auto presenceLeft = presence.startLeft(), presenceRight = presence.startRight();
+                    auto starting = beginStarting();
+
+                    for (size_t i = 0; i < (size_t) n; ++i)
+                    {
+                        wetLeft[i] = presenceLeft.processSample (wetLeft[i]);
+                        wetRight[i] = presenceRight.processSample (wetRight[i]);
+                        startSample (starting, left + next, right + next, i);
+                    }
+
+                    presence.finish (presenceLeft, presenceRight);
+                    endStarting (starting);
+                }
+                else
+                {
+                    presence.process (wetLeft.data(), wetRight.data(), n);
+
+                    if (nextN > 0)
+                        startPiece (left + next, right + next, nextN);
                 }
 
-                presence.finish (presenceLeft, presenceRight);
-                endStarting (starting);
+                softClip2Run (wetLeft.data(), outLeft + start, n);
+                softClip2Run (wetRight.data(), outRight != nullptr ? outRight + start : wetRight.data(), n);
+                n = nextN;
             }
-            else
-            {
-                presence.process (wetLeft.data(), wetRight.data(), n);
-
-                if (nextN > 0)
-                    startPiece (left + next, right + next, nextN);
-            }
-
-            softClip2Run (wetLeft.data(), outLeft + start, n);
-            softClip2Run (wetRight.data(), outRight != nullptr ? outRight + start : wetRight.data(), n);
-            n = nextN;
-        }
+        });
     }
 
     void PlateReverbEngine::process (juce::dsp::AudioBlock<float>& block)

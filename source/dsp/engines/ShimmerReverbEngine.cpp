@@ -171,9 +171,12 @@ namespace vlm
         return 0.5f * ((weighted[0] + weighted[1]) + (weighted[2] + weighted[3]));
     }
 
-    VELMORA_AVX2_CLONES float ShimmerReverbEngine::OctaveShifters::process (float v) noexcept
+    float ShimmerReverbEngine::OctaveShifters::process (float v) noexcept
     {
-        return shift (v);
+        return vectorClones::run ([this, v] () VELMORA_LOOP
+        {
+            return shift (v);
+        });
     }
 
     void ShimmerReverbEngine::skipSilence (int numSamples) noexcept
@@ -244,29 +247,32 @@ namespace vlm
         *returnLowPass2.coefficients = coefficients;
     }
 
-    VELMORA_AVX2_CLONES void ShimmerReverbEngine::processNetwork (const MidSide& input, int n, float* left, float* right) noexcept
+    void ShimmerReverbEngine::processNetwork (const MidSide& input, int n, float* left, float* right) noexcept
     {
-        const auto a = network.getDampingCoefficient();
-        const auto lineGains = network.getGainsDirect()[0];
+        vectorClones::run ([this, &input, n, left, right] () VELMORA_LOOP
+        {
+            const auto a = network.getDampingCoefficient();
+            const auto lineGains = network.getGainsDirect()[0];
 
-        network.processWith (input.mid.data(), input.side.data(), n, left, right,
-                             [&] (const Lines& y, float householder)
-                             {
-            // The lines' common component goes up an octave and returns in place of part of itself.
-            const auto u = (Network::rotatedByThree (y)[0] - householder) * network.getLineSigns()[0];
+            network.processWith (input.mid.data(), input.side.data(), n, left, right,
+                                 [&] (const Lines& y, float householder)
+                                 {
+                // The lines' common component goes up an octave and returns in place of part of itself.
+                const auto u = (Network::rotatedByThree (y)[0] - householder) * network.getLineSigns()[0];
 
-            float send = 0.0f;
-            for (size_t j = 0; j < 8; ++j)
-                send += u[j];
-            send *= inverseSqrt8;
+                float send = 0.0f;
+                for (size_t j = 0; j < 8; ++j)
+                    send += u[j];
+                send *= inverseSqrt8;
 
-            const auto v = sendLowPass.processSample (sendHighPass.processSample (send));
-            auto shifted = shifters.process (v);
-            shifted = returnLowPass2.processSample (returnLowPass1.processSample (returnHighPass.processSample (shifted)));
-            const auto injection = octave.returnLevel * softClip2 (octave.returnBoost * shifted) * returnTrim - send;
+                const auto v = sendLowPass.processSample (sendHighPass.processSample (send));
+                auto shifted = shifters.process (v);
+                shifted = returnLowPass2.processSample (returnLowPass1.processSample (returnHighPass.processSample (shifted)));
+                const auto injection = octave.returnLevel * softClip2 (octave.returnBoost * shifted) * returnTrim - send;
 
-            dampingState = a * dampingState + (1.0f - a) * (u + amount * injection * inverseSqrt8);
-            return Lines { dampingState * lineGains };
+                dampingState = a * dampingState + (1.0f - a) * (u + amount * injection * inverseSqrt8);
+                return Lines { dampingState * lineGains };
+            });
         });
     }
 

@@ -257,14 +257,20 @@ namespace vlm
         }
     }
 
-    VELMORA_AVX2_CLONES void SpringReverbEngine::processStereoRun (float* l, float* r, int m) noexcept
+    void SpringReverbEngine::processStereoRun (float* l, float* r, int m) noexcept
     {
-        processRun<2> ({ &left, &right }, { gainL, gainR }, { l, r }, m);
+        vectorClones::run ([this, l, r, m] () VELMORA_LOOP
+        {
+            processRun<2> ({ &left, &right }, { gainL, gainR }, { l, r }, m);
+        });
     }
 
-    VELMORA_AVX2_CLONES void SpringReverbEngine::processMonoRun (float* l, int m) noexcept
+    void SpringReverbEngine::processMonoRun (float* l, int m) noexcept
     {
-        processRun<1> ({ &left }, { gainL }, { l }, m);
+        vectorClones::run ([this, l, m] () VELMORA_LOOP
+        {
+            processRun<1> ({ &left }, { gainL }, { l }, m);
+        });
     }
 
     void SpringReverbEngine::process (juce::dsp::AudioBlock<float>& block)

@@ -6,16 +6,22 @@ namespace vlm
     namespace
     {
         // The plain networks' loops, compiled for AVX2 as well (VectorClones.h).
-        VELMORA_AVX2_CLONES void processEightLines (ModulatedDelayNetwork<8>& network, const float* mid, const float* side, int n,
-                                                    float* left, float* right) noexcept
+        void processEightLines (ModulatedDelayNetwork<8>& network, const float* mid, const float* side, int n,
+                                float* left, float* right) noexcept
         {
-            network.processInserting (mid, side, n, left, right, NoLineInsert {});
+            vectorClones::run ([&network, mid, side, n, left, right] () VELMORA_LOOP
+            {
+                network.processInserting (mid, side, n, left, right, NoLineInsert {});
+            });
         }
 
-        VELMORA_AVX2_CLONES void processSixteenLines (ModulatedDelayNetwork<16>& network, const float* mid, const float* side, int n,
-                                                      float* left, float* right) noexcept
+        void processSixteenLines (ModulatedDelayNetwork<16>& network, const float* mid, const float* side, int n,
+                                  float* left, float* right) noexcept
         {
-            network.processInserting (mid, side, n, left, right, NoLineInsert {});
+            vectorClones::run ([&network, mid, side, n, left, right] () VELMORA_LOOP
+            {
+                network.processInserting (mid, side, n, left, right, NoLineInsert {});
+            });
         }
     }
 

@@ -22,6 +22,9 @@ packages=(
     clang libclang-rt-14-dev         # libFuzzer and the sanitizers
     libc++-dev libc++abi-dev googletest   # the Clang and libc++ build, GoogleTest from its sources
     g++-aarch64-linux-gnu qemu-user zlib1g-dev:arm64 libstdc++6:arm64   # the ARM64 build, run emulated
+    g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64   # the Windows build, its tests under Wine
+    nasm dpkg-dev                    # the Windows codecs from Debian's sources (windows-libraries.sh)
+    nsis                             # makensis: the Windows installer
     xvfb xauth                       # a virtual display for the editor tests
     jackd2                           # a private dummy JACK server for the Standalone's test
     lilv-utils                       # lv2info: the LV2 bundle's presets as hosts read them

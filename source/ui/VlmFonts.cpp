@@ -1,5 +1,6 @@
 #include "ui/VlmFonts.h"
 
+#include "ui/EmbeddedTypeface.h"
 #include "ui/TypefaceFont.h"
 
 #include <BinaryData.h>
@@ -12,7 +13,7 @@ namespace vlm::ui
         {
             int size = 0;
             const auto* data = BinaryData::getNamedResource (resourceName, size);
-            return data != nullptr ? juce::Typeface::createSystemTypefaceFor (data, (size_t) size) : nullptr;
+            return embeddedTypeface (data, (size_t) size);
         }
     }
 

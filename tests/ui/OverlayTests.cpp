@@ -244,6 +244,13 @@ TEST_F (FileOverlayFlow, FolderNamesOpenTheFolderInsteadOfCommitting)
         { false, "Sub Folder/../../..", dir.getParentDirectory().getParentDirectory() },
         // The extension rule must not hand a folder to the save action.
         { true, "Archive", dir.getChildFile ("Archive.xml") },
+#if JUCE_WINDOWS
+        // Backslashes, and a drive letter with either slash.
+        { true, "Sub Folder\\..", dir },
+        { false, sub.getFullPathName().replaceCharacter ('\\', '/'), sub },
+        { false, sub.getFullPathName() + "\\.\\..\\Sub Folder", sub },
+        { false, sub.getFullPathName().substring (0, 2) + "\\..", juce::File (sub.getFullPathName().substring (0, 3)) },
+#endif
     };
 
     for (const auto& row : rows)

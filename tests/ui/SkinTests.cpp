@@ -120,6 +120,9 @@ TEST (SkinRegistries, EmbeddedTypefacesLoad)
     {
         ASSERT_NE (face, nullptr);
         EXPECT_EQ (face->getName(), "Space Grotesk");
+        // The share of the line above the baseline in the font's own metrics (984 of 1276 units):
+        // the lettering's size and place are the same on every system.
+        EXPECT_NEAR (face->getAscent(), 984.0f / 1276.0f, 1.0e-4f);
     }
     EXPECT_EQ (faces.bold->getStyle(), "Bold");
     EXPECT_NE (orvanta::context::LookAndFeel().typeface, nullptr);

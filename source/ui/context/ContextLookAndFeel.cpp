@@ -1,5 +1,6 @@
 #include "ui/context/ContextLookAndFeel.h"
 
+#include "ui/EmbeddedTypeface.h"
 #include "ui/TypefaceFont.h"
 
 #include <OrvantaContextAssets.h>
@@ -21,7 +22,7 @@ namespace orvanta::context
         {
             int size = 0;
             const auto* data = OrvantaContextAssets::getNamedResource (resourceName, size);
-            return data != nullptr ? juce::Typeface::createSystemTypefaceFor (data, (size_t) size) : nullptr;
+            return vlm::embeddedTypeface (data, (size_t) size);
         }
     }
 

@@ -40,10 +40,17 @@ namespace orvanta::context
             return kept.size() > 1 ? kept.joinIntoString (sep) : kept[0] + sep;
         }
 
-        juce::File resolve (const juce::String& entry, const juce::File& base)
+        juce::File resolve (const juce::String& typed, const juce::File& base)
         {
             const auto sep = juce::File::getSeparatorString();
             juce::String path;
+
+           #if JUCE_WINDOWS
+            // Windows takes either slash between names; the folding below splits at its own.
+            const auto entry = typed.replaceCharacter ('/', '\\');
+           #else
+            const auto& entry = typed;
+           #endif
 
             if (entry.startsWithChar ('~'))
                 path = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName() + sep + entry.substring (1);

@@ -176,6 +176,27 @@ TEST (Processor, BypassPassesTheInput)
             ASSERT_EQ (buffer.getSample (c, i), in[(size_t) i]);
 }
 
+// The counter itself, on every system it is built for: it must see both doors to the heap, or the
+// test below proves nothing.
+TEST (Processor, AllocationCounterSeesOperatorNewAndMalloc)
+{
+    if (! ScopedAllocationCounter::available())
+        GTEST_SKIP() << "allocations are not counted in sanitizer builds";
+
+    std::vector<float> throughNew;
+    juce::HeapBlock<float> throughMalloc;
+    std::size_t counted = 0;
+    {
+        ScopedAllocationCounter counter;
+        throughNew.resize (1000);
+        throughMalloc.malloc (1000);
+        counted = counter.count();
+    }
+
+    EXPECT_EQ (counted, 2u);
+    EXPECT_TRUE (throughNew.data() != nullptr && throughMalloc.get() != nullptr);
+}
+
 TEST (Processor, AudioPathDoesNotAllocate)
 {
     if (! ScopedAllocationCounter::available())

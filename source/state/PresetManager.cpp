@@ -26,6 +26,12 @@ namespace vlm
 
     juce::File PresetManager::getPresetsDirectory() const
     {
+        // Tests point it elsewhere, so they never see or touch a user's presets: on Windows the
+        // application-data folder comes from the shell, whatever the environment says.
+        if (const auto elsewhere = juce::SystemStats::getEnvironmentVariable (presetsFolderVariable, {});
+            juce::File::isAbsolutePath (elsewhere))
+            return juce::File (elsewhere);
+
         return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
             .getChildFile ("Application Support")
             .getChildFile ("Orvanta Audio")

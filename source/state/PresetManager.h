@@ -25,8 +25,11 @@ namespace vlm
         explicit PresetManager (juce::AudioProcessorValueTreeState& tree);
 
         /** The user preset folder: the application-data folder + Application Support/Orvanta Audio/
-            Velmora/Presets. Not created here. */
+            Velmora/Presets, or the absolute path the environment variable VELMORA_PRESETS_DIR
+            gives. Not created here. */
         juce::File getPresetsDirectory() const;
+
+        static constexpr const char* presetsFolderVariable = "VELMORA_PRESETS_DIR";
 
         /** Rebuilds the list and finds the current preset in it again. */
         void rescanAll();

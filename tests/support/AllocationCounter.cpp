@@ -2,6 +2,12 @@
 
 #include <new>
 
+#if defined(_WIN32)
+ #include <atomic>
+ #include <malloc.h>   // _aligned_malloc
+ #include <windows.h>
+#endif
+
 #if VELMORA_SANITIZED
 
 bool ScopedAllocationCounter::available()
@@ -18,7 +24,27 @@ std::size_t ScopedAllocationCounter::count() const
 #else
 
 // Both doors to the heap are watched: the global operator new, and the C allocation functions
-// that JUCE's HeapBlock (and so AudioBuffer) uses. Each forwards to glibc's own allocator.
+// that JUCE's HeapBlock (and so AudioBuffer) uses. On Linux this file replaces the C library's
+// functions and forwards to glibc's own allocator; on Windows the linker routes every call to
+// them into the __wrap_ functions here (--wrap, tests/CMakeLists.txt), which forward to the
+// C runtime's.
+# if defined(_WIN32)
+extern "C"
+{
+    void* __real_malloc (std::size_t);
+    void* __real_calloc (std::size_t, std::size_t);
+    void* __real_realloc (void*, std::size_t);
+    void __real_free (void*);
+}
+
+namespace
+{
+    void* heapAllocate (std::size_t size) noexcept { return __real_malloc (size); }
+    void* heapAllocateAligned (std::size_t alignment, std::size_t size) noexcept { return _aligned_malloc (size, alignment); }
+    void heapFree (void* p) noexcept { __real_free (p); }
+    void heapFreeAligned (void* p) noexcept { _aligned_free (p); }
+}
+# else
 extern "C"
 {
     void* __libc_malloc (std::size_t);
@@ -30,20 +56,56 @@ extern "C"
 
 namespace
 {
+    void* heapAllocate (std::size_t size) noexcept { return __libc_malloc (size); }
+    void* heapAllocateAligned (std::size_t alignment, std::size_t size) noexcept { return __libc_memalign (alignment, size); }
+    void heapFree (void* p) noexcept { __libc_free (p); }
+    void heapFreeAligned (void* p) noexcept { __libc_free (p); }
+}
+# endif
+
+namespace
+{
+# if defined(_WIN32)
+    // MinGW's thread_local allocates on a thread's first use of it, which would be from inside the
+    // allocator here: the counter follows its thread by the system's id instead.
+    std::atomic<unsigned long> countingThread { 0 };
+    std::atomic<std::size_t> allocations { 0 };
+
+    void startCounting() noexcept
+    {
+        allocations = 0;
+        countingThread = GetCurrentThreadId();
+    }
+    void stopCounting() noexcept { countingThread = 0; }
+
+    inline void noteAllocation() noexcept
+    {
+        if (countingThread.load (std::memory_order_relaxed) == GetCurrentThreadId())
+            allocations.fetch_add (1, std::memory_order_relaxed);
+    }
+# else
     thread_local bool counting = false;
     thread_local std::size_t allocations = 0;
+
+    void startCounting() noexcept
+    {
+        allocations = 0;
+        counting = true;
+    }
+    void stopCounting() noexcept { counting = false; }
 
     inline void noteAllocation() noexcept
     {
         if (counting)
             ++allocations;
     }
+# endif
 
     void* newOrThrow (std::size_t size, std::size_t alignment = 0)
     {
         noteAllocation();
         const auto bytes = size == 0 ? 1 : size;
-        auto* p = alignment > alignof (std::max_align_t) ? __libc_memalign (alignment, bytes) : __libc_malloc (bytes);
+        auto* p = alignment != 0 ? heapAllocateAligned (alignment, bytes) : heapAllocate (bytes);
 
         if (p == nullptr)
             throw std::bad_alloc();
@@ -58,12 +120,11 @@ bool ScopedAllocationCounter::available()
 }
 ScopedAllocationCounter::ScopedAllocationCounter()
 {
-    allocations = 0;
-    counting = true;
+    startCounting();
 }
 ScopedAllocationCounter::~ScopedAllocationCounter()
 {
-    counting = false;
+    stopCounting();
 }
 std::size_t ScopedAllocationCounter::count() const
 {
@@ -77,6 +138,30 @@ std::size_t ScopedAllocationCounter::count() const
 #  pragma clang diagnostic ignored "-Wmissing-prototypes"
 # endif
 
+# if defined(_WIN32)
+extern "C"
+{
+    void* __wrap_malloc (std::size_t size)
+    {
+        noteAllocation();
+        return __real_malloc (size);
+    }
+    void* __wrap_calloc (std::size_t n, std::size_t size)
+    {
+        noteAllocation();
+        return __real_calloc (n, size);
+    }
+    void* __wrap_realloc (void* p, std::size_t size)
+    {
+        noteAllocation();
+        return __real_realloc (p, size);
+    }
+    void __wrap_free (void* p)
+    {
+        __real_free (p);
+    }
+}
+# else
 extern "C"
 {
     void* malloc (std::size_t size)
@@ -115,6 +200,7 @@ extern "C"
         __libc_free (p);
     }
 }
+# endif
 
 void* operator new (std::size_t size)
 {
@@ -135,45 +221,45 @@ void* operator new[] (std::size_t size, std::align_val_t a)
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 {
     noteAllocation();
-    return __libc_malloc (size == 0 ? 1 : size);
+    return heapAllocate (size == 0 ? 1 : size);
 }
 void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
 {
     noteAllocation();
-    return __libc_malloc (size == 0 ? 1 : size);
+    return heapAllocate (size == 0 ? 1 : size);
 }
 
 void operator delete (void* p) noexcept
 {
-    __libc_free (p);
+    heapFree (p);
 }
 void operator delete[] (void* p) noexcept
 {
-    __libc_free (p);
+    heapFree (p);
 }
 void operator delete (void* p, std::size_t) noexcept
 {
-    __libc_free (p);
+    heapFree (p);
 }
 void operator delete[] (void* p, std::size_t) noexcept
 {
-    __libc_free (p);
+    heapFree (p);
 }
 void operator delete (void* p, std::align_val_t) noexcept
 {
-    __libc_free (p);
+    heapFreeAligned (p);
 }
 void operator delete[] (void* p, std::align_val_t) noexcept
 {
-    __libc_free (p);
+    heapFreeAligned (p);
 }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept
 {
-    __libc_free (p);
+    heapFreeAligned (p);
 }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept
 {
-    __libc_free (p);
+    heapFreeAligned (p);
 }
 
 # if defined(__clang__)

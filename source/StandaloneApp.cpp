@@ -9,7 +9,12 @@
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
+#include <cstdio>
 #include <iostream>
+
+#if JUCE_WINDOWS
+ #include <windows.h>
+#endif
 
 namespace vlm
 {
@@ -42,6 +47,21 @@ pw-jack velmora). It keeps that choice in )"
         bool isSystemArgument (const juce::String& arg)
         {
             return arg.startsWith ("-psn_") || arg.startsWith ("-NS") || arg.startsWith ("-Apple");
+        }
+
+        /** A Windows program built as a windowed one has no console: what it prints reaches the
+            command prompt it was started from only once it attaches to that prompt's console. */
+        void printToStartingConsole()
+        {
+           #if JUCE_WINDOWS
+            FILE* reopened = nullptr;
+            if (AttachConsole (ATTACH_PARENT_PROCESS))
+            {
+                reopened = std::freopen ("CONOUT$", "w", stdout);
+                reopened = std::freopen ("CONOUT$", "w", stderr);
+            }
+            juce::ignoreUnused (reopened);
+           #endif
         }
 
         /** Why no window can be opened, in one line, with a hint where the platform has one. */
@@ -85,7 +105,11 @@ pw-jack velmora). It keeps that choice in )"
 
         void initialise (const juce::String&) override
         {
-            for (const auto& arg : getCommandLineParameterArray())
+            const auto args = getCommandLineParameterArray();
+            if (! args.isEmpty())
+                printToStartingConsole();
+
+            for (const auto& arg : args)
             {
                 if (arg == "--help" || arg == "-h")
                     return finish (ExitStatus::ok, helpText (settings.getDefaultFile()), std::cout);

@@ -45,7 +45,10 @@ namespace
             block.copyFrom (c, 0, source, c, (index % numSourceBlocks) * length, length);
     }
 
-    /** Fills the counters from the CPU time spent on `frames` stereo frames at `sampleRate`. */
+    /** Fills the counters from the CPU time spent on `frames` stereo frames at `sampleRate`. The
+        steady cases time their whole loop, the copying of each block's input included (a few ns a
+        frame): reading the thread's clock costs more than a block where it is a call into the
+        system (Windows, and Wine above all) and ticks too coarsely there to time one block. */
     void report (benchmark::State& state, double cpuSeconds, double sampleRate, int samplesPerBlock = blockSize)
     {
         const auto frames = (double) state.iterations() * samplesPerBlock;
@@ -70,21 +73,18 @@ namespace
         const auto source = noiseBlocks (numSourceBlocks);
         juce::AudioBuffer<float> block (2, blockSize);
         int index = 0;
-        double cpu = 0.0;
+        const auto start = threadCpuSeconds();
 
         for (auto _ : state)
         {
             copySourceBlock (source, index++, block);
-
             juce::dsp::AudioBlock<float> view (block);
-            const auto before = threadCpuSeconds();
             engine->process (view);
-            cpu += threadCpuSeconds() - before;
             benchmark::DoNotOptimize (block.getReadPointer (0));
         }
 
         state.SetLabel (ReverbTypeInfo::names[state.range (0)]);
-        report (state, cpu, sampleRate);
+        report (state, threadCpuSeconds() - start, sampleRate);
     }
 
     enum Load
@@ -135,7 +135,7 @@ namespace
         }
 
         int index = 0;
-        double cpu = 0.0;
+        const auto start = threadCpuSeconds();
 
         for (auto _ : state)
         {
@@ -145,13 +145,11 @@ namespace
                 setTypes ((float) (int) ((index / blocksPerSwitch) % 2 == 0 ? ReverbType::Shimmer : ReverbType::Plate));
             ++index;
 
-            const auto before = threadCpuSeconds();
             processor.processBlock (block, midi);
-            cpu += threadCpuSeconds() - before;
             benchmark::DoNotOptimize (block.getReadPointer (0));
         }
 
-        report (state, cpu, sampleRate);
+        report (state, threadCpuSeconds() - start, sampleRate);
     }
 
     /** A host's automation of the whole plug-in: every continuous parameter (gains, crossovers

@@ -46,7 +46,9 @@ namespace FileWrite
         const std::pair<int, const char*> known[] { { EACCES, "permission denied" },
                                                     { EPERM, "permission denied" },
                                                     { ENOSPC, "disk full" },
+#ifdef EDQUOT
                                                     { EDQUOT, "disk quota exceeded" },
+#endif
                                                     { EROFS, "read-only file system" } };
 
         for (const auto& [code, words] : known)

@@ -6,6 +6,7 @@
 #include "CommandLine.h"
 #include "DecayAnalysis.h"
 #include "MeasureOptions.h"
+#include "ToolMain.h"
 #include "dsp/engines/ReverbEngineFactory.h"
 
 #include <juce_events/juce_events.h>
@@ -106,13 +107,9 @@ namespace
     }
 }
 
-int main (int argc, char* argv[])
+int toolMain (const juce::StringArray& args)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String (argv[i]));
 
     juce::String error;
     const auto options = MeasureCommandLine::parse (args, error);

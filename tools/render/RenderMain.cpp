@@ -11,6 +11,7 @@
 #include "Refusal.h"
 #include "RenderHelp.h"
 #include "RenderOptions.h"
+#include "ToolMain.h"
 
 #include <juce_events/juce_events.h>
 
@@ -174,13 +175,9 @@ namespace
     }
 }
 
-int main (int argc, char* argv[])
+int toolMain (const juce::StringArray& args)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
 
     juce::String error;
     const auto options = RenderCommandLine::parse (args, error);

@@ -2,18 +2,25 @@
 // the published parameters and their defaults, the programs and the LV2 presets, and processes
 // audio. A broken export fails here.
 //
-// usage: velmora-host-test VST3_BINARY LV2_BUNDLE LV2_URI   (the VST3 binary inside its bundle)
+// usage: velmora-host-test VST3_BINARY [LV2_BUNDLE LV2_URI]   (the VST3 binary inside its bundle;
+//        the LV2 where it is built)
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <PresetData.h>
-#include <X11/Xlib.h>
 
 #include <cstdlib>
 #include <iostream>
 #include <map>
 #include <set>
-#include <unistd.h>
+
+#if JUCE_WINDOWS
+ #include <windows.h>
+ #include <psapi.h>
+#else
+ #include <X11/Xlib.h>
+ #include <unistd.h>
+#endif
 
 namespace
 {
@@ -223,6 +230,7 @@ namespace
                "VST3 lists " + juce::String (plugin.getNumPrograms()) + " programs, the first named '" + plugin.getProgramName (0) + "'");
     }
 
+   #if JUCE_PLUGINHOST_LV2
     /** A factory preset as its file in the bank has it: "Category#Name.xml" and its values. */
     struct FactoryPreset
     {
@@ -326,11 +334,19 @@ namespace
         std::cout << "LV2: " << plugin.getNumPrograms() << " presets listed and applied, each checked in the plug-in's state" << std::endl;
     }
 
-    /** Resident memory of this process in MB, from /proc. */
+   #endif
+
+    /** Resident memory of this process in MB. */
     double residentMegabytes()
     {
+       #if JUCE_WINDOWS
+        PROCESS_MEMORY_COUNTERS counters {};
+        GetProcessMemoryInfo (GetCurrentProcess(), &counters, sizeof counters);
+        return (double) counters.WorkingSetSize / (1024.0 * 1024.0);
+       #else
         const auto fields = juce::StringArray::fromTokens (juce::File ("/proc/self/statm").loadFileAsString(), true);
         return fields[1].getDoubleValue() * (double) sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
+       #endif
     }
 
     std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormat& format, const juce::String& identifier);
@@ -449,6 +465,7 @@ namespace
     The connection stays open: a server left without clients resets and forgets its atoms. */
 static void internDesktopAtoms()
 {
+   #if JUCE_LINUX || JUCE_BSD
     auto* display = XOpenDisplay (nullptr);
     if (display == nullptr)
         return;
@@ -459,13 +476,14 @@ static void internDesktopAtoms()
         XInternAtom (display, name, False);
 
     XFlush (display);
+   #endif
 }
 
 int main (int argc, char* argv[])
 {
-    if (argc != 4)
+    if (argc != 2 && argc != 4)
     {
-        std::cerr << "usage: velmora-host-test VST3_BINARY LV2_BUNDLE LV2_URI" << std::endl;
+        std::cerr << "usage: velmora-host-test VST3_BINARY [LV2_BUNDLE LV2_URI]" << std::endl;
         return 2;
     }
 
@@ -494,6 +512,8 @@ int main (int argc, char* argv[])
         checkRepeatedInstances ("VST3", vst3, bundle.getFullPathName());
     }
 
+   #if JUCE_PLUGINHOST_LV2
+    if (argc == 4)
     {
         // Only the bundle under test: JUCE always searches ~/.lv2 too, where an installed copy
         // would stand in for the build's, so home is an empty folder while the host scans.
@@ -523,6 +543,7 @@ int main (int argc, char* argv[])
 
         checkRepeatedInstances ("LV2", lv2, juce::String (argv[3]));
     }
+   #endif
 
     std::cout << (failures == 0 ? "all plug-in formats loaded" : juce::String (failures) + " check(s) failed") << std::endl;
     return failures == 0 ? 0 : 1;

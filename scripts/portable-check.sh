@@ -7,8 +7,13 @@
 #           the tests pass and the render check is bit-identical
 #   arm64   cross-built for ARM64 and run under qemu-user: DSP library, its tests, renders within
 #           1e-6 (the C library's sin, cos and exp may round the last bit differently there)
+#   windows cross-built for 64-bit Windows with MinGW-w64 (scripts/build-windows.sh) and run under
+#           Wine on a virtual display: the VST3, the Standalone, the tools, the installer and every
+#           test (the unit, DSP and host tests, the DLLs the binaries import, Unicode file names,
+#           the installer installed and removed); renders within 2e-6 (Wine's C library's sin, cos,
+#           exp and tanh round differently again)
 # Each builds only what it proves, into build-<name>/.
-#   scripts/portable-check.sh [lanes|clones|clang|arm64|all]   (default all)
+#   scripts/portable-check.sh [lanes|clones|clang|arm64|windows|all]   (default all)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 main_build="${VELMORA_BUILD_DIR:-$root/build}"
@@ -16,13 +21,13 @@ which="${1-all}"
 jobs=$(nproc)
 
 case "$which" in
-    lanes|clones|clang|arm64|all) ;;
+    lanes|clones|clang|arm64|windows|all) ;;
     -h|--help)
-        echo "usage: scripts/portable-check.sh [lanes|clones|clang|arm64|all]   (default all)"
+        echo "usage: scripts/portable-check.sh [lanes|clones|clang|arm64|windows|all]   (default all)"
         echo "Builds Velmora as other machines get it and holds each build to the sound of build/."
         exit 0 ;;
     -*) echo "portable-check.sh: unknown option '$which' (see --help)" >&2; exit 2 ;;
-    *) echo "portable-check.sh: unknown build '$which': lanes, clones, clang, arm64 or all (see --help)" >&2; exit 2 ;;
+    *) echo "portable-check.sh: unknown build '$which': lanes, clones, clang, arm64, windows or all (see --help)" >&2; exit 2 ;;
 esac
 if [ $# -gt 1 ]; then
     echo "portable-check.sh: unexpected argument '$2' (see --help)" >&2
@@ -80,4 +85,20 @@ fi
 
 if [ "$which" = arm64 ] || [ "$which" = all ]; then
     check_dsp_only arm64 1e-6 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/aarch64-linux-gnu.cmake"
+fi
+
+if [ "$which" = windows ] || [ "$which" = all ]; then
+    echo "== windows: MinGW-w64, under Wine: VST3, Standalone, tools, installer and tests"
+    VELMORA_WINDOWS_BUILD_DIR="$root/build-windows" "$root/scripts/build-windows.sh"
+    # One virtual display for every test; Wine's windows need one even when nothing is shown.
+    xvfb-run -a -s "-screen 0 1920x1200x24" ctest --test-dir "$root/build-windows" -j"$jobs" --output-on-failure
+
+    # The Windows renderer under Wine, on the main build's recording.
+    cat >"$work/velmora-render-windows" <<RUN
+#!/usr/bin/env bash
+exec "$root/tests/windows/wine-run.sh" "$root/build-windows/tools/render/velmora-render.exe" "\$@"
+RUN
+    chmod +x "$work/velmora-render-windows"
+    VELMORA_RENDER="$main_build/tools/render/velmora-render" "$root/scripts/render-check.sh" record "$work/linux" >/dev/null
+    VELMORA_RENDER="$work/velmora-render-windows" "$root/scripts/render-check.sh" compare "$work/linux" 2e-6
 fi

@@ -132,6 +132,8 @@ done < <(factory_presets)
 
 failed=0
 new=0
+identical=0
+largest=0
 declare -A rendered=()
 for entry in "${cases[@]}"; do
     name=${entry%%|*}
@@ -154,10 +156,13 @@ for entry in "${cases[@]}"; do
             failed=1
         elif difference=$(within_tolerance "$dir/$name.wav" "$out/$name.wav" "$tolerance" 2>&1); then
             echo "render-check: $name within tolerance (largest difference $difference)"
+            largest=$(python3 -c 'import sys; print(max(float(a) for a in sys.argv[1:]))' "$largest" "$difference")
         else
             echo "render-check: $name differs: ${difference:-cannot be compared}"
             failed=1
         fi
+    elif [ "$mode" = compare ]; then
+        identical=$((identical + 1))
     fi
 done
 
@@ -176,6 +181,7 @@ if [ "$mode" = compare ]; then
 
     if [ $failed -eq 0 ]; then
         summary="render-check: $((${#cases[@]} - new)) renders ${tolerance:+within $tolerance or }identical"
+        [ -z "$tolerance" ] || summary+=" ($identical identical; the largest difference $largest)"
         [ $new -eq 0 ] || summary+=", $new new"
         echo "$summary"
     fi

@@ -41,7 +41,8 @@ check() {
 }
 
 for help in --help -h; do
-    for script in bench.sh build.sh fuzz.sh install.sh package.sh portable-check.sh render-check.sh sanitize.sh setup.sh test.sh; do
+    for script in bench.sh build.sh build-windows.sh fuzz.sh install.sh package.sh package-windows.sh portable-check.sh render-check.sh \
+                  sanitize.sh setup.sh test.sh; do
         check "$script" 0 "usage: scripts/$script" $help
     done
 done
@@ -56,6 +57,8 @@ check fuzz.sh           2 "unexpected argument 'state'"                10 state
 check install.sh        2 "unexpected argument '--uninstal'"          --uninstal
 check install.sh        2 "unexpected argument 'now'"                 --uninstall now
 check package.sh        2 "unexpected argument 'now': it takes none"  now
+check package-windows.sh 2 "unexpected argument 'now': it takes none" now
+check build-windows.sh  2 "unknown option '--bogus'"                  velmora-render --bogus
 check portable-check.sh 2 "unknown build 'arm'"                        arm
 check portable-check.sh 2 "unknown build ''"                           ""
 check portable-check.sh 2 "unexpected argument 'clang'"                lanes clang

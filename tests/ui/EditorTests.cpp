@@ -296,10 +296,15 @@ TEST_F (EditorTest, AFailedSaveIsReportedAndLeavesNoFile)
     // Something that is not a folder sits where the preset folder belongs.
     folder().getParentDirectory().createDirectory();
     ASSERT_TRUE (folder().replaceWithText ("not a folder"));
+    // The home folder around it also takes desktop libraries' hidden caches, written whenever they like.
+    const auto everything = [this]
+    { return folder().getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, true); };
+    const auto before = everything();
 
     const auto message = e.saveTo (folder().getChildFile ("Lost.xml"));
     EXPECT_TRUE (message.startsWith ("Could not write the preset.")) << message;
-    EXPECT_EQ (folder().getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, true).size(), 1);
+    EXPECT_EQ (everything(), before);
+    EXPECT_EQ (folder().loadFileAsString(), "not a folder");
     EXPECT_EQ (e.surface.getProgramName(), "Init");
     EXPECT_EQ (presets().getCurrentName(), "Init");
 }

@@ -7,9 +7,10 @@
 #    the bare address, which hosts resolve as a file next to the bundle).
 # In manifest.ttl, the factory presets in place of JUCE's one preset per host program (the plug-in's
 # single program has no name and is no preset): PRESET_WRITER (velmora-lv2-presets) writes them into
-# presets.ttl and gives the manifest's entries for them.
+# presets.ttl and gives the manifest's entries for them; in a cross build it runs through the
+# emulator (PRESET_WRITER_EMULATOR, empty otherwise), as JUCE's LV2 helper does.
 # Safe to run again on files it has completed.
-#   cmake -DBUNDLE=<bundle> -DPRESET_WRITER=... -DPLUGIN_URI=... -DPROJECT_URI=... -DLICENSE_URI=...
+#   cmake -DBUNDLE=<bundle> -DPRESET_WRITER=... [-DPRESET_WRITER_EMULATOR=...] -DPLUGIN_URI=... -DPROJECT_URI=... -DLICENSE_URI=...
 #         -DNAME=... -DMAKER=... -DMAKER_HOME=... -DMAKER_EMAIL=... -P CompleteLv2Metadata.cmake
 foreach(var BUNDLE PRESET_WRITER PLUGIN_URI PROJECT_URI LICENSE_URI NAME MAKER MAKER_HOME MAKER_EMAIL)
     if(NOT DEFINED ${var})
@@ -81,7 +82,7 @@ foreach(prefix lv2 pset rdfs)
     endif()
 endforeach()
 
-execute_process(COMMAND "${PRESET_WRITER}" "${PLUGIN_URI}" "${BUNDLE}/presets.ttl"
+execute_process(COMMAND ${PRESET_WRITER_EMULATOR} "${PRESET_WRITER}" "${PLUGIN_URI}" "${BUNDLE}/presets.ttl"
                 OUTPUT_VARIABLE preset_entries
                 RESULT_VARIABLE preset_status)
 if(NOT preset_status EQUAL 0 OR NOT preset_entries MATCHES "pset:Preset")

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Windows installer: cross-builds the VST3, the Standalone, velmora-render and
-# velmora-measure for 64-bit Windows (scripts/build-windows.sh), gathers them with the licences of
-# everything linked into them, and writes dist/Velmora-<VERSION>-win64-setup.exe with Debian's
-# makensis (packaging/windows/velmora.nsi).
+# velmora-measure for 64-bit Windows and packs them, stripped, with the licences of everything
+# linked into them (scripts/build-windows.sh velmora-installer), then copies the installer into
+# dist/Velmora-<VERSION>-win64-setup.exe.
 #   scripts/package-windows.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,23 +22,12 @@ version=$(head -1 "$root/VERSION")
 started=$SECONDS
 step() { echo "== package-windows: $* ($((SECONDS - started)) s)"; }
 
-step "building the VST3, the Standalone and the tools for Windows"
-"$root/scripts/build-windows.sh" Velmora_VST3 Velmora_Standalone velmora-render velmora-measure
+# The build's velmora-installer target stages, strips and packs (cmake/WindowsInstaller.cmake);
+# the installer the tests install is the one that ships.
+step "building the VST3, the Standalone, the tools and the installer for Windows"
+"$root/scripts/build-windows.sh" velmora-installer
 
-step "gathering the files"
-artefacts="$build/Velmora_artefacts/Release"
-stage="$build/installer"
-rm -rf "$stage"
-mkdir -p "$stage/licenses"
-cp -r "$artefacts/VST3/Velmora.vst3" "$stage/"
-cp "$artefacts/Standalone/Velmora.exe" "$stage/"
-cp "$build/tools/render/velmora-render.exe" "$build/tools/measure/velmora-measure.exe" "$stage/"
-"$root/packaging/windows/gather-licenses.sh" "$stage/licenses"
-sed "s/@VERSION@/$version/g" "$root/packaging/windows/README.txt.in" | sed 's/$/\r/' >"$stage/README.txt"
-
-step "writing the installer (makensis)"
 mkdir -p "$root/dist"
 setup="$root/dist/Velmora-$version-win64-setup.exe"
-makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DOUTFILE="$setup" "$root/packaging/windows/velmora.nsi"
-
+cp "$build/installer/$(basename "$setup")" "$setup"
 step "done: dist/$(basename "$setup"), $(du -k "$setup" | cut -f1) KiB"

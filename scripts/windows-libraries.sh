@@ -23,6 +23,17 @@
 # files' -L folder below the sysroot, misses the codecs there and takes the sysroot's libz.dll.a.
 set -euo pipefail
 
+if [ $# -gt 0 ]; then
+    case "$1" in
+        -h|--help)
+            echo "usage: scripts/windows-libraries.sh"
+            echo "Builds libpng and libjpeg-turbo for 64-bit Windows from Debian's source packages (cached) and"
+            echo "prints the prefix that holds them; it takes no arguments."
+            exit 0 ;;
+        *) echo "windows-libraries.sh: unexpected argument '$1': it takes none (see --help)" >&2; exit 2 ;;
+    esac
+fi
+
 # Debian bookworm's source packages, pinned. A pin must be a version the archive serves whole, the
 # .dsc and every file it names: the build stops on one it cannot fetch, and never looks elsewhere.
 # libpng1.6 1.6.39-2+deb12u6 (bookworm-security) is listed, but its .dsc and debian.tar.xz are not

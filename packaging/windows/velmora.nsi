@@ -3,7 +3,7 @@
 ; the licences of everything linked in, and an uninstaller listed under Add/Remove Programs.
 ; Silent with /S. Uninstalling leaves the user's presets, which live in the user's own folder.
 ;
-; scripts/package-windows.sh runs it:
+; The build's velmora-installer target runs it (cmake/WindowsInstaller.cmake):
 ;   makensis -DVERSION=1.2.3 -DSTAGE=<staged files> -DOUTFILE=<setup.exe> velmora.nsi
 ; STAGE holds Velmora.vst3\, Velmora.exe, velmora-render.exe, velmora-measure.exe and licenses\.
 

@@ -42,7 +42,7 @@ check() {
 
 for help in --help -h; do
     for script in bench.sh build.sh build-windows.sh fuzz.sh install.sh package.sh package-windows.sh portable-check.sh render-check.sh \
-                  sanitize.sh setup.sh test.sh; do
+                  sanitize.sh setup.sh test.sh windows-libraries.sh; do
         check "$script" 0 "usage: scripts/$script" $help
     done
 done
@@ -59,6 +59,7 @@ check install.sh        2 "unexpected argument 'now'"                 --uninstal
 check package.sh        2 "unexpected argument 'now': it takes none"  now
 check package-windows.sh 2 "unexpected argument 'now': it takes none" now
 check build-windows.sh  2 "unknown option '--bogus'"                  velmora-render --bogus
+check windows-libraries.sh 2 "unexpected argument 'now': it takes none" now
 check portable-check.sh 2 "unknown build 'arm'"                        arm
 check portable-check.sh 2 "unknown build ''"                           ""
 check portable-check.sh 2 "unexpected argument 'clang'"                lanes clang

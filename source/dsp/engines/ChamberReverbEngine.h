@@ -27,7 +27,7 @@ namespace vlm
             eight lines side by side. */
         struct LineDcBlockers
         {
-            lanes::Floats operator() (size_t group, lanes::Floats s) noexcept { return groups[group].process (s); }
+            forcedinline lanes::Floats operator() (size_t group, lanes::Floats s) noexcept { return groups[group].process (s); }
 
             std::array<DcBlocker<lanes::Floats, float>, std::tuple_size_v<ModulatedDelayNetwork<8>::Floats>> groups;
         };

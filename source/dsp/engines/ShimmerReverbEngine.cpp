@@ -106,8 +106,6 @@ namespace vlm
                 }
         }
 
-        rate = octave.headSpeed;
-        depth = octave.speedWobble;
         reset();
     }
 
@@ -130,7 +128,7 @@ namespace vlm
         lanes::Floats steps {};
         for (size_t s = 0; s < 2; ++s)
         {
-            const auto step = rate + depth * (float) oscillators[s].next();
+            const auto step = octave.headSpeed + octave.speedWobble * (float) oscillators[s].next();
 
             for (size_t lane = 2 * s; lane < lanes::width; lane += 4)
                 steps[lane] = steps[lane + 1] = step;
@@ -169,14 +167,6 @@ namespace vlm
 
         moveHeads();
         return 0.5f * ((weighted[0] + weighted[1]) + (weighted[2] + weighted[3]));
-    }
-
-    float ShimmerReverbEngine::OctaveShifters::process (float v) noexcept
-    {
-        return vectorClones::run ([this, v] () VELMORA_LOOP
-        {
-            return shift (v);
-        });
     }
 
     void ShimmerReverbEngine::skipSilence (int numSamples) noexcept
@@ -255,7 +245,7 @@ namespace vlm
             const auto lineGains = network.getGainsDirect()[0];
 
             network.processWith (input.mid.data(), input.side.data(), n, left, right,
-                                 [&] (const Lines& y, float householder)
+                                 [&] (const Lines& y, float householder) VELMORA_LOOP
                                  {
                 // The lines' common component goes up an octave and returns in place of part of itself.
                 const auto u = (Network::rotatedByThree (y)[0] - householder) * network.getLineSigns()[0];
@@ -266,7 +256,7 @@ namespace vlm
                 send *= inverseSqrt8;
 
                 const auto v = sendLowPass.processSample (sendHighPass.processSample (send));
-                auto shifted = shifters.process (v);
+                auto shifted = shifters.shift (v);
                 shifted = returnLowPass2.processSample (returnLowPass1.processSample (returnHighPass.processSample (shifted)));
                 const auto injection = octave.returnLevel * softClip2 (octave.returnBoost * shifted) * returnTrim - send;
 

@@ -34,10 +34,7 @@ namespace vlm
             void reset();
 
             /** Half the sum of the two shifters' outputs for this step; then v goes into both.
-                Compiled for AVX2 as well (VectorClones.h). */
-            float process (float v) noexcept;
-
-            /** process's work, forced inline into both its copies. */
+                Forced inline into both copies of the lines' loop (VectorClones.h). */
             float shift (float v) noexcept;
 
             /** The heads after one step, without reading. */
@@ -46,7 +43,6 @@ namespace vlm
             std::array<LagrangeDelayLine, 2> lines;
             std::array<SineRotator<>, 2> oscillators;
             lanes::Floats headDelays {}, windows {}, maximums {};
-            float rate = 0.0f, depth = 0.0f;   // the heads' speed and its wobble, set by prepare
         };
 
         float getShimmerAmount() const noexcept { return amount; }

@@ -9,9 +9,10 @@
     The loop is a lambda marked VELMORA_LOOP, handed to vectorClones::run:
         vectorClones::run ([this, n, out] () VELMORA_LOOP { network.process (n, out); });
     Its captures are taken by value where they are values (counts, pointers), so that each copy
-    keeps them in registers as it would its own arguments. It is forced inline into both copies, and so must be everything it calls with eight-lane values
-    (Clang refuses a call from the AVX2 copy that passes them to a function compiled for the
-    baseline). The choice is the program's own, not the loader's, so it works where there are no
+    keeps them in registers as it would its own arguments. It is forced inline into both copies,
+    and so must be everything it calls with eight-lane values, the callbacks it hands on included:
+    a call from the AVX2 copy that passes them to a function compiled for the baseline is refused
+    by Clang, and by GCC compiled with a mismatched calling convention that crashes. The choice is the program's own, not the loader's, so it works where there are no
     ELF ifuncs (Windows), and one test of a flag a block is all it costs. */
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__) && ! defined(VELMORA_NO_AVX2_CLONES)
 # define VELMORA_AVX2_COPIES 1

@@ -6,6 +6,7 @@
 #include "dsp/blocks/delays/DelayLineBank.h"
 #include "dsp/blocks/diffusion/StereoDiffuser.h"
 #include "dsp/blocks/lanes/LineLanes.h"
+#include "dsp/blocks/lanes/VectorClones.h"
 #include "dsp/blocks/network/NetworkTuning.h"
 
 #include <juce_core/juce_core.h>
@@ -87,7 +88,7 @@ namespace vlm
         forcedinline void processInserting (const float* mid, const float* side, int n, float* left, float* right, Insert&& insert) noexcept
         {
             processWith (mid, side, n, left, right,
-                         [this, &insert] (const Floats& y, float householder)
+                         [this, &insert] (const Floats& y, float householder) VELMORA_LOOP
                          {
                 const auto mixed = rotatedByThree (y);
                 const auto a = tuning.getDampingCoefficient();

@@ -95,7 +95,6 @@ namespace vlm
         }
 
         const NetworkDesign<N>& getDesign() const noexcept { return design; }
-        double getSampleRate() const noexcept { return sampleRate; }
         float getSize() const noexcept { return size; }
 
         /** The lines' lengths in samples; a delay reaches at most length - 3 (getMaxDelays). */

@@ -112,8 +112,11 @@ namespace vlm
         auto face = data != nullptr ? juce::Typeface::createSystemTypefaceFor (data, size) : nullptr;
 
 #if JUCE_MAJOR_VERSION < 8
+        if (face == nullptr)
+            return face;
+
         const auto tables = readTables (data, size);
-        if (face == nullptr || tables.family.isEmpty() || tables.lineHeight <= 0.0f)
+        if (tables.family.isEmpty() || tables.lineHeight <= 0.0f)
             return face;
 
        #if JUCE_WINDOWS

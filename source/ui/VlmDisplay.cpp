@@ -3,6 +3,7 @@
 #include "ui/VlmLayout.h"
 
 #include "PluginProcessor.h"
+#include "dsp/vocabulary/Ranges.h"
 #include "state/Parameters.h"
 #include "ui/TypefaceFont.h"
 
@@ -50,10 +51,11 @@ namespace vlm::ui
             g.fillRoundedRectangle (glassArea, 8.0f);
         }
 
-        // The columns split 20 Hz..20 kHz into equal steps of the log axis.
+        // The columns split the crossovers' axis (20 Hz..20 kHz) into equal steps of the log axis.
         double columnEdge (int column, int step)
         {
-            return 20.0 * std::pow (1000.0, (double) column / 138.0 + (double) step / 138.0);
+            constexpr auto lowest = (double) minCrossoverHz, span = (double) maxCrossoverHz / lowest;
+            return lowest * std::pow (span, (double) column / 138.0 + (double) step / 138.0);
         }
 
         int bandOfColumn (int column, const std::array<float, numCrossovers>& splitX)

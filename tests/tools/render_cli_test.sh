@@ -5,7 +5,9 @@
 set -u
 render="$1"
 work=$(mktemp -d)
-export HOME="$work/home"   # user presets of its own (JUCE finds them below ~/.config)
+# User presets of its own, and nothing else of the real home folder either.
+export VELMORA_PRESETS_DIR="$work/user-presets"
+export HOME="$work/home"
 mkdir -p "$HOME"
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -66,7 +68,7 @@ while IFS= read -r preset; do
 done <"$work/presets"
 
 # A user preset is listed under User/, and only by --list-presets.
-presets_dir="$HOME/.config/Application Support/Orvanta Audio/Velmora/Presets"
+presets_dir="$VELMORA_PRESETS_DIR"
 mkdir -p "$presets_dir"
 cp "$(dirname "$0")/../../resources/presets/Vocals#Lead - Clear Plate.xml" "$presets_dir/Mine.xml"
 "$render" --list-presets >"$work/all-presets"
@@ -241,4 +243,4 @@ rm -rf "$work/batch"
 crossover_note "crossovers in a batch" "$at8k" --out-dir "$work/batch" --tail 0 "$work/in/mono8k.wav" "$work/in/mono44k.wav" "$work/in/other8k.wav"
 
 if [ "$failures" -eq 0 ]; then echo "render command line: all checks passed"; fi
-exit "$failures"
+exit $((failures > 0))

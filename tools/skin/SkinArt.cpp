@@ -303,7 +303,7 @@ namespace skinart
         }
 
         //==========================================================================================
-        // Parts of the plate
+        // Pieces of the plate
 
         void drawGround (Graphics& g)
         {

@@ -26,31 +26,13 @@ if ! x86_64-w64-mingw32-g++-posix -std=c++17 -O2 -Wall -Wextra -Werror \
 fi
 
 # Only DLLs that every Windows has: no codec, C++ runtime or threads DLL beside the program.
-dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name:/ { print $3 }')
-echo "imports: $(echo $dlls)"
-for dll in $dlls; do
-    case "${dll,,}" in
-        kernel32.dll | msvcrt.dll | ucrtbase.dll | api-ms-win-*.dll | user32.dll | advapi32.dll) ;;
-        *) fail "the program imports $dll, which is not a system DLL" ;;
-    esac
-done
+source "$root/tests/windows/system-dlls.sh"
+check_system_imports "$exe"
 
-# Wine makes a prefix of its own on its first start (a minute or so), kept for later runs.
-# Debian's wine64 package puts its loader off the PATH.
-wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
-export WINEPREFIX="${VELMORA_WINEPREFIX:-${VELMORA_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/velmora}/wine}"
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" # no Mono or Gecko installers
-unset DISPLAY
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    "$wine" wineboot --init >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log"; fail "Wine could not make its prefix in $WINEPREFIX"; }
-fi
-if "$wine" "$exe" >"$work/stdout" 2>"$work/stderr"; then
-    tr -d '\r' <"$work/stdout"
-else
-    status=$?
-    tr -d '\r' <"$work/stdout"
+# (libpng's own complaint about the truncated file the program reads on purpose goes to stderr.)
+if ! env -u DISPLAY "$root/tests/windows/wine-run.sh" "$exe" 2>"$work/stderr"; then
     cat "$work/stderr"
-    fail "the round trip exited with status $status under Wine"
+    fail "the round trip failed under Wine"
 fi
 
 [ "$failures" -eq 0 ] || exit 1

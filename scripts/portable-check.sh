@@ -44,6 +44,13 @@ reference="$work/reference"
 cmake --build "$main_build" -j"$jobs" --target velmora-dsp-render velmora-render
 "$main_build/tools/dsp-render/velmora-dsp-render" render "$root/resources/presets" "$reference"
 
+# The main build's render-check recording, made once for the builds that are held to it.
+main_renders="$work/main-renders"
+record_main_renders() {
+    [ -d "$main_renders" ] ||
+        VELMORA_RENDER="$main_build/tools/render/velmora-render" "$root/scripts/render-check.sh" record "$main_renders" >/dev/null
+}
+
 configure() {
     local name="$1"; shift
     cmake -S "$root" -B "$root/build-$name" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
@@ -79,8 +86,8 @@ if [ "$which" = clang ] || [ "$which" = all ]; then
           velmora-render velmora-dsp-render velmora-measure velmora-skin velmora-tests velmora-dsp-tests
     "$root/build-clang/tests/dsp/velmora-dsp-tests" --gtest_brief=1
     "$root/build-clang/tests/velmora-tests" --gtest_brief=1
-    VELMORA_RENDER="$main_build/tools/render/velmora-render" "$root/scripts/render-check.sh" record "$work/gcc" >/dev/null
-    VELMORA_RENDER="$root/build-clang/tools/render/velmora-render" "$root/scripts/render-check.sh" compare "$work/gcc"
+    record_main_renders
+    VELMORA_RENDER="$root/build-clang/tools/render/velmora-render" "$root/scripts/render-check.sh" compare "$main_renders"
 fi
 
 if [ "$which" = arm64 ] || [ "$which" = all ]; then
@@ -99,6 +106,6 @@ if [ "$which" = windows ] || [ "$which" = all ]; then
 exec "$root/tests/windows/wine-run.sh" "$root/build-windows/tools/render/velmora-render.exe" "\$@"
 RUN
     chmod +x "$work/velmora-render-windows"
-    VELMORA_RENDER="$main_build/tools/render/velmora-render" "$root/scripts/render-check.sh" record "$work/linux" >/dev/null
-    VELMORA_RENDER="$work/velmora-render-windows" "$root/scripts/render-check.sh" compare "$work/linux" 2e-6
+    record_main_renders
+    VELMORA_RENDER="$work/velmora-render-windows" "$root/scripts/render-check.sh" compare "$main_renders" 2e-6
 fi

@@ -36,10 +36,10 @@ cp "$deb" "$root/dist/"
 step "done: dist/$(basename "$deb")"
 
 # A copy installed into a home folder earlier (scripts/install.sh) would hide the package's from
-# hosts: say so now, before it is installed.
-for home in "$HOME" ${SUDO_USER:+"$(getent passwd "$SUDO_USER" | cut -d: -f6)"}; do
+# hosts: say so now, before it is installed, once for each home (under sudo -E the two are one).
+while IFS= read -r home; do
     if [ -e "$home/.vst3/Velmora.vst3" ] || [ -e "$home/.lv2/Velmora.lv2" ]; then
         echo "note: $home has its own Velmora in ~/.vst3 or ~/.lv2 (scripts/install.sh), which hosts would find"
         echo "      besides the package's; remove it first: scripts/install.sh --uninstall (as that user)"
     fi
-done
+done < <(printf '%s\n' "$HOME" ${SUDO_USER:+"$(getent passwd "$SUDO_USER" | cut -d: -f6)"} | sort -u)

@@ -215,6 +215,11 @@ expect_batch_refusal "output over its input" 1 "would overwrite the input $work/
 expect_batch_refusal "output a hard link to its input" 1 "the output $work/linked/mono44k.wav would overwrite the input $work/in/mono44k.wav" \
     --out-dir "$work/linked" "$work/in/drums.wav" "$work/in/mono44k.wav"
 [ ! -e "$work/refused" ] || fail "a refused batch made its output folder"
+mkdir -p "$work/kept"
+cp "$work/state.bin" "$work/kept/drums.wav"
+expect_batch_refusal "output over its state file" 1 "the output $work/kept/drums.wav would overwrite the state file $work/kept/drums.wav" \
+    --out-dir "$work/kept" --state "$work/kept/drums.wav" "$work/in/drums.wav"
+cmp -s "$work/state.bin" "$work/kept/drums.wav" || fail "a refused batch changed its state file"
 expect_batch_refusal "bad setting"  2 "unknown parameter ID 'band9.decay'" --out-dir "$work/refused" "$work/in/drums.wav" --set band9.decay=1
 expect_batch_refusal "jobs zero"    2 "1 to 1024"          --out-dir "$work/refused" --jobs 0 "$work/in/drums.wav"
 expect_batch_refusal "no inputs"    2 "usage"              --out-dir "$work/refused"

@@ -200,7 +200,8 @@ namespace
     };
 }
 
-juce::String BatchRender::plan (const juce::Array<juce::File>& inputs, const juce::File& outDir, std::vector<Job>& jobs)
+juce::String BatchRender::plan (const juce::Array<juce::File>& inputs, const juce::File& outDir, const juce::File& stateFile,
+                               std::vector<Job>& jobs)
 {
     jobs.clear();
 
@@ -219,6 +220,10 @@ juce::String BatchRender::plan (const juce::Array<juce::File>& inputs, const juc
                     return "the output " + job.output.getFullPathName() + " would overwrite the input " + other.input.getFullPathName()
                            + "; choose another --out-dir";
 
+        if (FileWrite::isSameFile (job.output, stateFile))
+            return "the output " + job.output.getFullPathName() + " would overwrite the state file " + stateFile.getFullPathName()
+                   + "; choose another --out-dir";
+
         if (const auto [earlier, isNew] = byOutput.emplace (identity (job.output), &job); ! isNew)
             return earlier->second->input.getFullPathName() + " and " + job.input.getFullPathName() + " would both be written to "
                    + job.output.getFullPathName();
@@ -230,7 +235,7 @@ juce::String BatchRender::plan (const juce::Array<juce::File>& inputs, const juc
 int BatchRender::run (const RenderOptions& options)
 {
     std::vector<Job> jobs;
-    if (auto problem = plan (options.inputs, options.outDir, jobs); problem.isNotEmpty())
+    if (auto problem = plan (options.inputs, options.outDir, options.stateFile, jobs); problem.isNotEmpty())
         return Refusal { problem }.report();
 
     // The settings are the same for every file: refused once, before anything is written.

@@ -133,10 +133,10 @@ namespace vlm
         currentIndex = match != entries.end() ? (int) std::distance (entries.begin(), match) : -1;
     }
 
-    void PresetManager::loadPresetAtIndex (int index)
+    bool PresetManager::loadPresetAtIndex (int index)
     {
         if (! juce::isPositiveAndBelow (index, (int) entries.size()))
-            return;
+            return false;
 
         const auto& entry = entries[(size_t) index];
 
@@ -151,15 +151,16 @@ namespace vlm
             const auto document = juce::XmlDocument::parse (entry.xmlText);
 
             if (document == nullptr || ! ParameterState::restore (parameters, *document))
-                return;
+                return false;
         }
         else if (! PresetFile::load (parameters, entry.file))
         {
-            return;
+            return false;
         }
 
         currentName = entry.name;
         currentCategory = entry.category;
         currentIndex = index;
+        return true;
     }
 }

@@ -34,9 +34,10 @@ namespace vlm
         /** Rebuilds the list and finds the current preset in it again. */
         void rescanAll();
 
-        /** Loads an entry into the parameters and makes it current. An index out of range, a file
-            that cannot be read or a document that is not a preset changes nothing. */
-        void loadPresetAtIndex (int index);
+        /** Loads an entry into the parameters and makes it current; says whether it did. An index
+            out of range, a file that cannot be read or a document that is not a preset changes
+            nothing. */
+        bool loadPresetAtIndex (int index);
 
         /** Loads the entry delta (-1 or +1) away from the current one, wrapping at both ends;
             counts from entry 0 when none is current. An empty list does nothing. */

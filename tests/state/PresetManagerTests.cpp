@@ -178,7 +178,7 @@ TEST (PresetManager, UnusableEntriesChangeNothing)
         f.folder.getChildFile ("Broken.xml").replaceWithData (bytes.getData(), bytes.getSize());
     }
     auto& presets = f.presets();
-    presets.loadPresetAtIndex (7);
+    EXPECT_TRUE (presets.loadPresetAtIndex (7));
     f.randomise (6);
     const auto before = f.values();
 
@@ -186,14 +186,14 @@ TEST (PresetManager, UnusableEntriesChangeNothing)
 
     for (auto* name : { "Gone", "Garbage", "Foreign", "Broken" })
     {
-        presets.loadPresetAtIndex (indexOf (presets, "User", name));
+        EXPECT_FALSE (presets.loadPresetAtIndex (indexOf (presets, "User", name))) << name;
         EXPECT_EQ (f.values(), before) << name;
         EXPECT_EQ (presets.getCurrentIndex(), 7) << name;
     }
 
     for (auto index : { -1, 1000 })
     {
-        presets.loadPresetAtIndex (index);
+        EXPECT_FALSE (presets.loadPresetAtIndex (index));
         EXPECT_EQ (f.values(), before);
         EXPECT_EQ (presets.getCurrentIndex(), 7);
     }

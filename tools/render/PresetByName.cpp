@@ -88,9 +88,7 @@ Refusal PresetByName::load (PresetManager& presets, const juce::String& name)
         const auto& entry = presets.getEntries()[i];
         if (entry.name == wanted || fullName (entry) == wanted)
         {
-            presets.loadPresetAtIndex ((int) i);
-
-            if (presets.getCurrentIndex() != (int) i)
+            if (! presets.loadPresetAtIndex ((int) i))
                 return { "preset '" + fullName (entry) + "' could not be read" };
 
             return {};

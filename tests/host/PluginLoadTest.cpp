@@ -5,6 +5,8 @@
 // usage: velmora-host-test VST3_BINARY [LV2_BUNDLE LV2_URI]   (the VST3 binary inside its bundle;
 //        the LV2 where it is built)
 
+#include "state/StateBlob.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <PresetData.h>
@@ -264,8 +266,7 @@ namespace
     }
 
     /** The plug-in's own state document inside the Turtle that JUCE's LV2 host saves: the
-        StateString property holds the state blob in MemoryBlock's base64, and the blob holds the
-        XML text after an 8-byte header, with a zero byte after it. */
+        StateString property holds the state blob in MemoryBlock's base64. */
     std::unique_ptr<juce::XmlElement> pluginStateIn (const juce::MemoryBlock& turtle, const juce::String& lv2Uri)
     {
         const auto literal = turtle.toString()
@@ -273,10 +274,10 @@ namespace
                                  .fromFirstOccurrenceOf ("\"", false, false)
                                  .upToFirstOccurrenceOf ("\"", false, false);
         juce::MemoryBlock blob;
-        if (literal.isEmpty() || ! blob.fromBase64Encoding (literal) || blob.getSize() <= 9)
+        if (literal.isEmpty() || ! blob.fromBase64Encoding (literal))
             return {};
 
-        return juce::XmlDocument::parse (juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8, (int) blob.getSize() - 9));
+        return vlm::StateBlob::unwrap (blob.getData(), (int) blob.getSize());
     }
 
     /** LV2 hosts list the factory presets (lilv, from the bundle's presets.ttl) as programs, each
@@ -312,10 +313,10 @@ namespace
                 continue;
             }
 
-            check (state->getStringAttribute ("presetName") == preset->name
-                       && state->getStringAttribute ("presetCategory") == preset->category,
-                   "LV2 state after '" + label + "' names '" + state->getStringAttribute ("presetCategory") + "', '"
-                       + state->getStringAttribute ("presetName") + "'");
+            const auto name = state->getStringAttribute (vlm::StateBlob::presetNameAttribute);
+            const auto category = state->getStringAttribute (vlm::StateBlob::presetCategoryAttribute);
+            check (name == preset->name && category == preset->category,
+                   "LV2 state after '" + label + "' names '" + category + "', '" + name + "'");
 
             int mismatches = 0;
             for (const auto& [id, want] : preset->values)

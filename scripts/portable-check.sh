@@ -41,7 +41,7 @@ trap 'rm -rf "$work"' EXIT
 
 # The main build's renders of the audio path, which every other build is held to.
 reference="$work/reference"
-cmake --build "$main_build" -j"$jobs" --target velmora-dsp-render velmora-render
+"$root/scripts/build.sh" velmora-dsp-render velmora-render   # configures build/ too, on a fresh clone
 "$main_build/tools/dsp-render/velmora-dsp-render" render "$root/resources/presets" "$reference"
 
 # The main build's render-check recording, made once for the builds that are held to it.
